@@ -1,0 +1,65 @@
+#include "HexText.h"
+
+namespace rc {
+
+int hexDigitValue(char32_t c)
+{
+    if (c >= U'0' && c <= U'9')
+        return static_cast<int>(c - U'0');
+    if (c >= U'A' && c <= U'F')
+        return static_cast<int>(c - U'A') + 10;
+    if (c >= U'a' && c <= U'f')
+        return static_cast<int>(c - U'a') + 10;
+    return 0;
+}
+
+int hexPairValue(char32_t high, char32_t low)
+{
+    return hexDigitValue(high) * 16 + hexDigitValue(low);
+}
+
+std::string byteText(std::uint8_t byte)
+{
+    static constexpr char digits[] = "0123456789ABCDEF";
+    return {digits[byte >> 4], digits[byte & 0x0F]};
+}
+
+static void appendByte(CodeText& text, std::uint8_t byte)
+{
+    for (char c : byteText(byte))
+        text.push_back(static_cast<char32_t>(c));
+}
+
+CodeText storedCode(std::uint8_t high, std::uint8_t low)
+{
+    CodeText text = U"xxxx";
+    appendByte(text, high);
+    appendByte(text, low);
+    return text;
+}
+
+CodeText fullCode(std::uint8_t b1, std::uint8_t b2, std::uint8_t b3, std::uint8_t b4)
+{
+    CodeText text;
+    for (std::uint8_t b : {b1, b2, b3, b4})
+        appendByte(text, b);
+    return text;
+}
+
+static bool isHexDigit(char32_t c)
+{
+    return (c >= U'0' && c <= U'9') || (c >= U'A' && c <= U'F') || (c >= U'a' && c <= U'f');
+}
+
+bool isSendableCode(const CodeText& text)
+{
+    if (text.size() != 8)
+        return false;
+    for (std::size_t i = 4; i < 8; ++i) {
+        if (!isHexDigit(text[i]))
+            return false;
+    }
+    return true;
+}
+
+} // namespace rc

@@ -1,0 +1,23 @@
+# Installs the Debian packages the build and the tests need, skipping apt when all are present.
+# Sourced by scripts/run and scripts/test.
+
+rc_packages=(g++ make cmake pkg-config qt6-base-dev qt6-serialport-dev libqt6serialport6
+    qt6-qpa-plugins libgtest-dev fonts-dejavu-core xvfb xdotool x11-utils)
+
+rc_install_deps() {
+    local missing=() p
+    for p in "${rc_packages[@]}" "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
+            missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    local sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        command -v sudo >/dev/null || { echo "Нужны права root или sudo для установки: ${missing[*]}" >&2; return 1; }
+        sudo=(sudo)
+    fi
+    echo "Устанавливаю пакеты: ${missing[*]}"
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
+        "${missing[@]}"
+}
