@@ -44,8 +44,7 @@ static CodeText pairOf(const CodeText& text, std::size_t first)
     return first <= text.size() ? text.substr(first - 1, 2) : CodeText();
 }
 
-std::uint8_t writeFrameByte(std::size_t offset, const RowAccess& rows,
-                            const PairConverter& convert)
+std::uint8_t writeFrameByte(std::size_t offset, const RowAccess& rows, const PairConverter& convert)
 {
     if (offset == 0)
         return WriteCommandByte;

@@ -18,10 +18,22 @@ constexpr std::size_t FrameLength = 49;         // write frame and settings repl
 constexpr std::size_t NoticeLength = 5;         // code notice
 
 // Offsets of output n's four bytes in a write frame or settings reply.
-constexpr std::size_t codeHighOffset(int n) { return 4 * n - 3; }
-constexpr std::size_t codeLowOffset(int n) { return 4 * n - 2; }
-constexpr std::size_t actionOffset(int n) { return 4 * n - 1; }
-constexpr std::size_t timeOffset(int n) { return 4 * n; }
+constexpr std::size_t codeHighOffset(int n)
+{
+    return 4 * n - 3;
+}
+constexpr std::size_t codeLowOffset(int n)
+{
+    return 4 * n - 2;
+}
+constexpr std::size_t actionOffset(int n)
+{
+    return 4 * n - 1;
+}
+constexpr std::size_t timeOffset(int n)
+{
+    return 4 * n;
+}
 
 // Exactly 49 bytes whose first byte is 49.
 bool isSettingsReply(const Bytes& bytes);

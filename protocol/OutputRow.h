@@ -6,9 +6,9 @@
 
 namespace rc {
 
-constexpr int OutputCount = 12;     // outputs 1 to 12
-constexpr int ActionItemCount = 3;  // "Включение", "Выключение", "Переключение"
-constexpr int TimeItemCount = 16;   // "1" to "16"
+constexpr int OutputCount = 12; // outputs 1 to 12
+constexpr int ActionItemCount = 3; // "Включение", "Выключение", "Переключение"
+constexpr int TimeItemCount = 16; // "1" to "16"
 constexpr int NoSelection = -1;
 
 // A code text counts characters, not bytes: it is held as UTF-32.

@@ -1,5 +1,5 @@
-#include "FakeRows.h"
 #include "Frames.h"
+#include "FakeRows.h"
 #include "HexText.h"
 
 #include <gtest/gtest.h>

@@ -78,8 +78,8 @@ class SendableCodeTest : public ::testing::TestWithParam<SendableCase>
 TEST_P(SendableCodeTest, EightCharactersEndingInFourHexDigits)
 {
     const auto& c = GetParam();
-    EXPECT_EQ(isSendableCode(c.text), c.sendable) << "code text of length "
-                                                   << std::u32string(c.text).size();
+    EXPECT_EQ(isSendableCode(c.text), c.sendable)
+        << "code text of length " << std::u32string(c.text).size();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,6 +1,6 @@
+#include "Reception.h"
 #include "FakeRows.h"
 #include "HexText.h"
-#include "Reception.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,65 @@
+// Arbitrary code texts through the write check and the conversion. The input is read as UTF-32
+// characters, four bytes each. Checks: the check accepts exactly the 8-character texts whose
+// characters 5 to 8 are hexadecimal digits; every pair converts to 0..255; an accepted text
+// contributes the two bytes that characters 5 to 8 spell.
+#include "FakeRows.h"
+#include "Frames.h"
+#include "HexText.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <cwctype>
+
+using namespace rc;
+
+namespace {
+
+void check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+int digit(char32_t c)
+{
+    if (c < 0x80 && std::isxdigit(static_cast<int>(c))) {
+        const char s[2] = {static_cast<char>(c), 0};
+        return static_cast<int>(std::strtol(s, nullptr, 16));
+    }
+    return -1;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    CodeText text;
+    for (std::size_t i = 0; i + 4 <= size && text.size() < 16; i += 4) {
+        char32_t c;
+        std::memcpy(&c, data + i, 4);
+        text.push_back(c);
+    }
+
+    bool expected = text.size() == 8;
+    for (std::size_t i = 4; expected && i < 8; ++i)
+        expected = digit(text[i]) >= 0;
+    check(isSendableCode(text) == expected);
+
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        const int value = hexPairValue(text[i], text[i + 1]);
+        check(value >= 0 && value <= 255);
+        const int hi = digit(text[i]), lo = digit(text[i + 1]);
+        check(value == std::max(hi, 0) * 16 + std::max(lo, 0));
+    }
+
+    FakeRows rows;
+    rows.rows[0].code = text;
+    const Bytes frame = buildWriteFrame(rows);
+    check(frame.size() == FrameLength);
+    if (expected) {
+        check(static_cast<std::uint8_t>(frame[1]) == digit(text[4]) * 16 + digit(text[5]));
+        check(static_cast<std::uint8_t>(frame[2]) == digit(text[6]) * 16 + digit(text[7]));
+    }
+    return 0;
+}
