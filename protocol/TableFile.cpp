@@ -1,0 +1,215 @@
+#include "TableFile.h"
+
+#include "HexText.h"
+
+#include <sstream>
+#include <vector>
+
+namespace rc {
+
+namespace {
+
+constexpr const char* Header = "rc-configurator table 1";
+constexpr const char* NoneField = "-";
+const char* const ActionNames[ActionItemCount] = {"Включение", "Выключение", "Переключение"};
+
+std::string utf8(const CodeText& text)
+{
+    std::string out;
+    for (char32_t c : text) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+// Strict UTF-8 decoding; false on any malformed sequence.
+bool fromUtf8(const std::string& in, CodeText& out)
+{
+    out.clear();
+    for (std::size_t i = 0; i < in.size();) {
+        const auto b = static_cast<unsigned char>(in[i]);
+        int extra;
+        char32_t c;
+        if (b < 0x80) {
+            extra = 0, c = b;
+        } else if ((b & 0xE0) == 0xC0) {
+            extra = 1, c = b & 0x1F;
+        } else if ((b & 0xF0) == 0xE0) {
+            extra = 2, c = b & 0x0F;
+        } else if ((b & 0xF8) == 0xF0) {
+            extra = 3, c = b & 0x07;
+        } else {
+            return false;
+        }
+        if (i + extra >= in.size() + (extra == 0))
+            return false;
+        for (int k = 1; k <= extra; ++k) {
+            const auto cb = static_cast<unsigned char>(in[i + k]);
+            if ((cb & 0xC0) != 0x80)
+                return false;
+            c = (c << 6) | (cb & 0x3F);
+        }
+        static constexpr char32_t minimum[] = {0, 0x80, 0x800, 0x10000};
+        if (c < minimum[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            return false;
+        out += c;
+        i += extra + 1;
+    }
+    return true;
+}
+
+bool isBlank(char32_t c)
+{
+    return c == U' ' || c == U'\t' || c == U'\r' || c == U'\n' || c == U'\v' || c == U'\f';
+}
+
+bool carriesCode(const CodeText& code)
+{
+    if (!isSendableCode(code))
+        return false;
+    for (char32_t c : code) {
+        if (isBlank(c) || c < 0x20)
+            return false;
+    }
+    return true;
+}
+
+std::string twoDigits(int n)
+{
+    return {static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
+}
+
+std::vector<std::string> fields(const std::string& line)
+{
+    std::istringstream in(line);
+    std::vector<std::string> out;
+    for (std::string f; in >> f;)
+        out.push_back(f);
+    return out;
+}
+
+// Parses "1" to "max" without sign or leading zeros beyond two digits; -1 when not such a number.
+int smallNumber(const std::string& s, int max)
+{
+    if (s.empty() || s.size() > 2)
+        return -1;
+    int v = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9')
+            return -1;
+        v = v * 10 + (c - '0');
+    }
+    return v >= 1 && v <= max ? v : -1;
+}
+
+} // namespace
+
+std::string formatTable(const Table& table, int* badOutput)
+{
+    std::string text = std::string(Header) + "\n";
+    for (int n = 1; n <= OutputCount; ++n) {
+        const OutputRow& row = table[n - 1];
+        if (!carriesCode(row.code)) {
+            if (badOutput)
+                *badOutput = n;
+            return {};
+        }
+        const int action = selectorIndex(row.action, ActionItemCount);
+        const int time = selectorIndex(row.time, TimeItemCount);
+        text += twoDigits(n) + " " + utf8(row.code) + " " +
+                (action == NoSelection ? NoneField : ActionNames[action]) + " " +
+                (time == NoSelection ? std::string(NoneField) : std::to_string(time + 1)) + "\n";
+    }
+    return text;
+}
+
+TableParseResult parseTable(const std::string& text)
+{
+    TableParseResult result;
+    auto fail = [&](int line, std::string why) {
+        result.ok = false;
+        result.line = line;
+        result.error = std::move(why);
+        return result;
+    };
+
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+        start = end + 1;
+    }
+
+    if (lines.empty())
+        return fail(1, "файл пуст");
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        CodeText decoded;
+        if (lines[i].find('\0') != std::string::npos || !fromUtf8(lines[i], decoded))
+            return fail(static_cast<int>(i) + 1, "это не текст в кодировке UTF-8");
+    }
+    if (lines[0] != Header)
+        return fail(1, std::string("ожидался заголовок «") + Header + "»");
+
+    for (int n = 1; n <= OutputCount; ++n) {
+        if (static_cast<std::size_t>(n) >= lines.size())
+            return fail(n + 1, "нет строки выхода " + twoDigits(n));
+        const auto f = fields(lines[n]);
+        if (f.size() != 4)
+            return fail(n + 1, "нужно четыре поля: номер выхода, код, действие, время");
+        if (f[0] != twoDigits(n))
+            return fail(n + 1, "ожидался номер выхода " + twoDigits(n));
+
+        OutputRow& row = result.table[n - 1];
+        fromUtf8(f[1], row.code);
+        if (!carriesCode(row.code))
+            return fail(n + 1, "ошибочный код кнопки «" + f[1] + "»");
+
+        row.action = NoSelection;
+        if (f[2] != NoneField) {
+            for (int a = 0; a < ActionItemCount; ++a) {
+                if (f[2] == ActionNames[a])
+                    row.action = a;
+            }
+            if (row.action == NoSelection)
+                return fail(n + 1, "неизвестное действие «" + f[2] + "»");
+        }
+
+        row.time = NoSelection;
+        if (f[3] != NoneField) {
+            const int time = smallNumber(f[3], TimeItemCount);
+            if (time < 0)
+                return fail(n + 1, "время должно быть от 1 до 16, а не «" + f[3] + "»");
+            row.time = time - 1;
+        }
+    }
+
+    // Only an empty last line (the final line end) may follow the twelve outputs.
+    for (std::size_t i = OutputCount + 1; i < lines.size(); ++i) {
+        if (!fields(lines[i]).empty())
+            return fail(static_cast<int>(i) + 1, "лишняя строка после выхода 12");
+    }
+    result.ok = true;
+    return result;
+}
+
+} // namespace rc

@@ -1,0 +1,40 @@
+// The table file: the twelve rows as a small human-readable UTF-8 text.
+//
+//   rc-configurator table 1
+//   01 xxxx12AB Переключение 16
+//   02 12AB00FF Включение 1
+//   ...
+//   12 FFFFFFFF - -
+//
+// The first line names the format and its version. Then exactly twelve lines, one per output in
+// order: the output number (01 to 12), the code text (8 characters, the last four hexadecimal
+// digits, no blanks), the action ("Включение", "Выключение", "Переключение") and the time (1 to
+// 16); "-" stands for an action or time with nothing selected. Fields are separated by blanks;
+// lines end with LF (CR LF is accepted). Nothing else may follow.
+#pragma once
+
+#include "OutputRow.h"
+
+#include <array>
+#include <string>
+
+namespace rc {
+
+using Table = std::array<OutputRow, OutputCount>;
+
+struct TableParseResult
+{
+    bool ok = false;
+    Table table;
+    int line = 0;      // the first bad line (1-based) when not ok
+    std::string error; // what is wrong with it, in Russian
+};
+
+// Text of the file for the rows; a row that cannot be written faithfully (a code text that the
+// format does not carry) gives an empty string and sets badOutput to its number.
+std::string formatTable(const Table& table, int* badOutput = nullptr);
+
+// Checks every line; on the first bad one, says which and why and returns ok = false.
+TableParseResult parseTable(const std::string& text);
+
+} // namespace rc

@@ -1,0 +1,100 @@
+#include "TableFile.h"
+
+#include <gtest/gtest.h>
+
+using namespace rc;
+
+namespace {
+
+Table sampleTable()
+{
+    Table t;
+    for (int n = 1; n <= OutputCount; ++n)
+        t[n - 1] = {U"FFFFFFFF", n % 3, n - 1};
+    t[0] = {U"xxxx12AB", 2, 15};
+    t[1] = {U"12ab00ff", NoSelection, NoSelection};
+    t[2] = {U"ЖЖЖЖ0001", 1, 0};
+    return t;
+}
+
+// The sample's file text with line `line` (1-based) replaced.
+std::string withLine(int line, const std::string& replacement)
+{
+    std::string text = formatTable(sampleTable());
+    std::size_t start = 0;
+    for (int i = 1; i < line; ++i)
+        start = text.find('\n', start) + 1;
+    const std::size_t end = text.find('\n', start);
+    return text.replace(start, end - start, replacement);
+}
+
+} // namespace
+
+TEST(TableFile, RoundTripKeepsEveryRowIncludingNoSelection)
+{
+    const std::string text = formatTable(sampleTable());
+    const auto parsed = parseTable(text);
+    ASSERT_TRUE(parsed.ok) << parsed.line << ": " << parsed.error;
+    EXPECT_EQ(parsed.table, sampleTable());
+}
+
+TEST(TableFile, FormatIsReadable)
+{
+    const std::string text = formatTable(sampleTable());
+    EXPECT_EQ(text.substr(0, text.find('\n', text.find('\n') + 1) + 1),
+              "rc-configurator table 1\n01 xxxx12AB Переключение 16\n");
+    EXPECT_NE(text.find("\n02 12ab00ff - -\n"), std::string::npos);
+}
+
+TEST(TableFile, CrLfLineEndsAreAccepted)
+{
+    std::string text = formatTable(sampleTable());
+    for (std::size_t i = text.find('\n'); i != std::string::npos; i = text.find('\n', i + 2))
+        text.insert(i, "\r");
+    EXPECT_TRUE(parseTable(text).ok);
+}
+
+TEST(TableFile, CodesTheFormatCannotCarryAreNotWritten)
+{
+    for (const char32_t* code : {U"FFFFFFF", U"xx xx12AB", U"xx x12AB", U"hello123", U""}) {
+        Table t = sampleTable();
+        t[4].code = code;
+        int bad = 0;
+        EXPECT_EQ(formatTable(t, &bad), "");
+        EXPECT_EQ(bad, 5);
+    }
+}
+
+TEST(TableFile, BadFilesAreRefusedNamingTheLine)
+{
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        int line;
+    };
+    const std::string good = formatTable(sampleTable());
+    const Case cases[] = {
+        {"empty file", "", 1},
+        {"wrong version", withLine(1, "rc-configurator table 2"), 1},
+        {"short line", withLine(4, "03 FFFFFFFF Включение"), 4},
+        {"wrong output number", withLine(5, "05 FFFFFFFF Включение 1"), 5},
+        {"bad code", withLine(6, "05 xxxx12AG Включение 1"), 6},
+        {"seven-character code", withLine(6, "05 xxx12AB Включение 1"), 6},
+        {"unknown action", withLine(7, "06 FFFFFFFF Вкл 1"), 7},
+        {"time 0", withLine(8, "07 FFFFFFFF Включение 0"), 8},
+        {"time 17", withLine(8, "07 FFFFFFFF Включение 17"), 8},
+        {"time not a number", withLine(8, "07 FFFFFFFF Включение +1"), 8},
+        {"missing outputs", good.substr(0, good.find("\n11 ") + 1), 12},
+        {"extra line", good + "13 FFFFFFFF Включение 1\n", 14},
+        {"not text", withLine(3, std::string("02 \xFF\xFE\x00\x01 - -", 11)), 3},
+        {"bad UTF-8", withLine(2, "01 xxxx12AB \xD0 1"), 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto parsed = parseTable(c.text);
+        EXPECT_FALSE(parsed.ok);
+        EXPECT_EQ(parsed.line, c.line);
+        EXPECT_FALSE(parsed.error.empty());
+    }
+}
