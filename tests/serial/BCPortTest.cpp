@@ -1,0 +1,498 @@
+#include "BCPort.h"
+#include "Pty.h"
+
+#include <QFile>
+#include <QSerialPort>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString NotFound = QStringLiteral("Попытка открыть несуществующий COM-порт");
+const QString Busy = QStringLiteral("Порт занят другой программой");
+const QString NoRights =
+    QStringLiteral("Нет прав доступа к порту (пользователь должен входить в группу dialout)");
+const QString WriteFailed = QStringLiteral("Ошибка записи в порт");
+const QString Registry = QStringLiteral("Ошибка обращения к системному реестру");
+const QString Property = QStringLiteral("Нельзя менять свойство, пока порт открыт");
+const QString Lost = QStringLiteral("Связь с портом потеряна");
+
+constexpr int WaitMs = 5000;
+
+// The message of the ESerialError that f throws, or "" when it throws nothing.
+template <typename F> QString failureOf(F&& f)
+{
+    try {
+        f();
+    } catch (const ESerialError& e) {
+        return e.message();
+    }
+    return QString();
+}
+
+std::string allByteValues()
+{
+    std::string bytes;
+    for (int i = 0; i < 256; ++i)
+        bytes.push_back(static_cast<char>(i));
+    return bytes;
+}
+
+// Fills the line from the port towards the master, through a second handle on the slave, until
+// the kernel takes no more for a while (it moves data on to the master's side in the
+// background, making room again). Returns the number of bytes queued.
+size_t fillOutputQueue(int slave)
+{
+    const std::string chunk(4096, 'f');
+    size_t queued = 0;
+    for (;;) {
+        const ssize_t n = ::write(slave, chunk.data(), chunk.size());
+        if (n > 0) {
+            queued += static_cast<size_t>(n);
+            continue;
+        }
+        pollfd fd{slave, POLLOUT, 0};
+        if (::poll(&fd, 1, 300) <= 0)
+            return queued;
+    }
+}
+
+class PortTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        port.SetPort(pty.slavePath());
+        port.OnRxChar = [this](TBComPort* sender, int count) {
+            counts.push_back(count);
+            const std::string piece = sender->Read(count + 16);
+            readSizes.push_back(static_cast<int>(piece.size()));
+            received += piece;
+        };
+    }
+
+    QSerialPort* serial() { return port.findChild<QSerialPort*>(); }
+
+    bool waitReceived(size_t size)
+    {
+        return QTest::qWaitFor([&] { return received.size() >= size; }, WaitMs);
+    }
+
+    Pty pty;
+    TBComPort port;
+    std::string received;
+    std::vector<int> counts;
+    std::vector<int> readSizes;
+};
+
+TEST_F(PortTest, OpensClosesAndOpensAgain)
+{
+    port.Open();
+    EXPECT_TRUE(port.Connected());
+    port.Open(); // already open: nothing happens
+    EXPECT_TRUE(port.Connected());
+
+    port.Close();
+    EXPECT_FALSE(port.Connected());
+    port.Close(); // already closed: nothing happens
+
+    port.Open();
+    ASSERT_TRUE(port.Connected());
+    pty.writeMaster("A");
+    ASSERT_TRUE(waitReceived(1));
+    EXPECT_EQ(received, "A");
+}
+
+struct MissingCase
+{
+    const char* what;
+    const char* name;
+};
+
+class MissingDeviceTest : public ::testing::TestWithParam<MissingCase>
+{};
+
+TEST_P(MissingDeviceTest, IsReportedAsNonexistent)
+{
+    TBComPort port;
+    port.SetPort(QString::fromUtf8(GetParam().name));
+    EXPECT_EQ(failureOf([&] { port.Open(); }), NotFound);
+    EXPECT_FALSE(port.Connected());
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, MissingDeviceTest,
+                         ::testing::Values(MissingCase{"PlainName", "COM99"},
+                                           MissingCase{"DevicePath", "/dev/rc-no-such-tty"},
+                                           MissingCase{"RelativePath", "no-such-dir/ttyS0"}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(PortTest, PortHeldByAnotherOpenIsBusy)
+{
+    port.Open();
+    TBComPort second;
+    second.SetPort(pty.slavePath());
+    EXPECT_EQ(failureOf([&] { second.Open(); }), Busy);
+    EXPECT_FALSE(second.Connected());
+
+    port.Close();
+    EXPECT_EQ(failureOf([&] { second.Open(); }), QString());
+    EXPECT_TRUE(second.Connected());
+}
+
+TEST_F(PortTest, DestroyingTheComponentReleasesThePort)
+{
+    auto first = std::make_unique<TBComPort>();
+    first->SetPort(pty.slavePath());
+    first->Open();
+    first.reset();
+
+    EXPECT_EQ(failureOf([&] { port.Open(); }), QString());
+}
+
+// The open, run in a child process as the unprivileged user 'nobody' (root ignores file modes).
+// Returns the failure message, "" when the open succeeded.
+QString openAsNobody(const QString& path)
+{
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        return QStringLiteral("pipe failed");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        int status = 3;
+        if (::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0 &&
+            ::getuid() == 65534) {
+            std::string answer;
+            {
+                TBComPort port;
+                port.SetPort(path);
+                answer = failureOf([&] { port.Open(); }).toStdString();
+            }
+            status = ::write(pipeFds[1], answer.data(), answer.size()) ==
+                             static_cast<ssize_t>(answer.size())
+                         ? 0
+                         : 4;
+        }
+        ::_exit(status);
+    }
+    ::close(pipeFds[1]);
+    std::string answer;
+    char buffer[512];
+    ssize_t n;
+    while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0)
+        answer.append(buffer, static_cast<size_t>(n));
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return QStringLiteral("child failed: %1").arg(status);
+    return QString::fromStdString(answer);
+}
+
+struct RightsCase
+{
+    const char* what;
+    mode_t mode;
+    const char* expected; // "" when the open succeeds
+};
+
+class DeviceRightsTest : public ::testing::TestWithParam<RightsCase>
+{};
+
+TEST_P(DeviceRightsTest, RefusedRightsHaveTheirOwnMessage)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to switch to the user 'nobody'";
+    Pty pty;
+    ASSERT_EQ(::chmod(QFile::encodeName(pty.slavePath()).constData(), GetParam().mode), 0);
+    EXPECT_EQ(openAsNobody(pty.slavePath()), QString::fromUtf8(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, DeviceRightsTest,
+    ::testing::Values(
+        RightsCase{"OwnerOnly", 0600,
+                   "Нет прав доступа к порту (пользователь должен входить в группу dialout)"},
+        RightsCase{"Everyone", 0666, ""}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(PortTest, WrittenBytesArriveExactly)
+{
+    port.Open();
+    const std::string bytes = allByteValues() + std::string("\0\0\r\n\x11\x13", 6);
+    EXPECT_EQ(port.Write(bytes), static_cast<int>(bytes.size()));
+    EXPECT_EQ(pty.readMaster(bytes.size(), 5s), bytes);
+    EXPECT_EQ(pty.readMaster(1, 300ms), ""); // and nothing else
+}
+
+TEST_F(PortTest, PiecesReachOnRxCharWithCountsThatAddUp)
+{
+    port.Open();
+    const std::string reply = std::string(1, '\x31') + allByteValues().substr(0, 48);
+    size_t sent = 0;
+    for (size_t piece : {20u, 20u, 9u}) {
+        pty.writeMaster(reply.substr(sent, piece));
+        sent += piece;
+        ASSERT_TRUE(waitReceived(sent));
+    }
+    EXPECT_EQ(received, reply);
+    int total = 0;
+    for (int count : counts) {
+        EXPECT_GT(count, 0);
+        total += count;
+    }
+    EXPECT_EQ(total, 49);
+    EXPECT_EQ(readSizes, counts); // a read takes only the bytes already there
+}
+
+TEST_F(PortTest, BytesArrivingWhileClosedAreNeverSeen)
+{
+    pty.writeMaster("before");
+    port.Open();
+    port.Close();
+    pty.writeMaster("between");
+    QTest::qWait(200);
+    port.Open();
+    pty.writeMaster("M");
+    ASSERT_TRUE(waitReceived(1));
+    QTest::qWait(200);
+    EXPECT_EQ(received, "M");
+}
+
+TEST_F(PortTest, ByteArrivingDuringWriteIsDeliveredAfterWrite)
+{
+    port.Open();
+    port.Timeouts.WriteTotalConstant = 30000; // room for a busy machine; the write ends sooner
+    const int filler = openSlave(pty.slavePath());
+    ASSERT_GE(filler, 0);
+    const size_t queued = fillOutputQueue(filler);
+    ASSERT_GT(queued, 0u);
+
+    // The port's own reception signal, seen directly while Write waits inside Qt.
+    std::atomic<bool> arrived{false};
+    QObject::connect(serial(), &QSerialPort::readyRead, [&] { arrived = true; });
+
+    bool writing = true;
+    bool calledDuringWrite = false;
+    port.OnRxChar = [&](TBComPort* sender, int count) {
+        calledDuringWrite = calledDuringWrite || writing;
+        received += sender->Read(count);
+    };
+
+    std::string drained;
+    std::thread farEnd([&] {
+        pty.writeMaster("Z");
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (!arrived && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(10ms);
+        drained = pty.readMaster(queued + 1, 10s); // lets the write finish
+    });
+    const int written = port.Write("W");
+    writing = false;
+    farEnd.join();
+    ::close(filler);
+
+    EXPECT_EQ(written, 1);
+    EXPECT_TRUE(arrived) << "the byte did not arrive during the write";
+    EXPECT_EQ(drained.size(), queued + 1);
+    EXPECT_TRUE(received.empty());
+    ASSERT_TRUE(waitReceived(1));
+    EXPECT_EQ(received, "Z");
+    EXPECT_FALSE(calledDuringWrite);
+}
+
+struct StuckWriteCase
+{
+    const char* what;
+    bool fillFirst;
+    size_t size;
+    int perByteMs;
+    int constantMs;
+};
+
+class StuckWriteTest : public PortTest, public ::testing::WithParamInterface<StuckWriteCase>
+{};
+
+TEST_P(StuckWriteTest, FailsWithinTheTimeout)
+{
+    const StuckWriteCase& c = GetParam();
+    port.Open();
+    port.Timeouts.WriteTotalMultiplier = c.perByteMs;
+    port.Timeouts.WriteTotalConstant = c.constantMs;
+    int filler = -1;
+    if (c.fillFirst) {
+        filler = openSlave(pty.slavePath());
+        ASSERT_GE(filler, 0);
+        fillOutputQueue(filler);
+    }
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(failureOf([&] { port.Write(std::string(c.size, 'x')); }), WriteFailed);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(c.perByteMs * c.size + c.constantMs - 50));
+    EXPECT_TRUE(port.Connected()); // only the command ends; the port stays open
+    if (filler >= 0)
+        ::close(filler);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StuckWriteTest,
+                         ::testing::Values(StuckWriteCase{"OneByteLineFull", true, 1, 100, 1000},
+                                           StuckWriteCase{"FarMoreThanTheKernelHolds", false,
+                                                          300000, 0, 1500}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+enum class GoneBy
+{
+    ClosingTheMaster,
+    HangingUpTheLine
+};
+
+class DeviceGoneTest : public PortTest, public ::testing::WithParamInterface<GoneBy>
+{};
+
+TEST_P(DeviceGoneTest, IsReportedOnceWithThePortClosed)
+{
+    port.Open();
+    QSignalSpy failures(&port, &TBComPort::failed);
+    QSignalSpy errors(serial(), &QSerialPort::errorOccurred);
+    const QString path = pty.slavePath();
+
+    if (GetParam() == GoneBy::ClosingTheMaster) {
+        pty.closeMaster();
+    } else {
+        const int fd = openSlave(path);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ioctl(fd, TIOCVHANGUP), 0) << "hanging up needs root";
+        ::close(fd);
+    }
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return failures.count() > 0; }, WaitMs));
+    EXPECT_FALSE(port.Connected());
+    QTest::qWait(1000); // anything more would be a second report or an error flood
+    EXPECT_EQ(failures.count(), 1);
+    EXPECT_EQ(failures.first().first().toString(), Lost);
+    EXPECT_LT(errors.count(), 10);
+
+    // Free to open again: the same line after a hang-up, a new one after the master has gone.
+    Pty other;
+    port.SetPort(GetParam() == GoneBy::HangingUpTheLine ? path : other.slavePath());
+    EXPECT_EQ(failureOf([&] { port.Open(); }), QString());
+    const Pty& far = GetParam() == GoneBy::HangingUpTheLine ? pty : other;
+    ::write(far.master(), "B", 1);
+    ASSERT_TRUE(waitReceived(1));
+    EXPECT_EQ(received, "B");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, DeviceGoneTest,
+                         ::testing::Values(GoneBy::ClosingTheMaster, GoneBy::HangingUpTheLine),
+                         [](const auto& info) {
+                             return info.param == GoneBy::ClosingTheMaster ? "ClosingTheMaster"
+                                                                           : "HangingUpTheLine";
+                         });
+
+struct HandlerFailureCase
+{
+    const char* what;
+    std::function<void()> fail;
+    const char* expected;
+};
+
+class HandlerFailureTest : public PortTest, public ::testing::WithParamInterface<HandlerFailureCase>
+{};
+
+TEST_P(HandlerFailureTest, ClosesThePortAndIsReportedOnce)
+{
+    int calls = 0;
+    port.OnRxChar = [&](TBComPort*, int) {
+        ++calls;
+        GetParam().fail();
+    };
+    port.Open();
+    QSignalSpy failures(&port, &TBComPort::failed);
+
+    pty.writeMaster("12");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return failures.count() > 0; }, WaitMs));
+    EXPECT_FALSE(port.Connected());
+    pty.writeMaster("34");
+    QTest::qWait(300);
+    EXPECT_EQ(failures.count(), 1);
+    EXPECT_EQ(failures.first().first().toString(), QString::fromUtf8(GetParam().expected));
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(failureOf([&] { port.Open(); }), QString()); // released
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, HandlerFailureTest,
+    ::testing::Values(
+        HandlerFailureCase{"SerialError",
+                           [] { throw ESerialError(QStringLiteral("Ошибка чтения из порта")); },
+                           "Ошибка чтения из порта"},
+        HandlerFailureCase{"OtherException", [] { throw std::runtime_error("сбой"); }, "сбой"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+struct SortCase
+{
+    const char* what;
+    QStringList given;
+    QStringList expected;
+};
+
+class PortListTest : public ::testing::TestWithParam<SortCase>
+{};
+
+TEST_P(PortListTest, IsSortedCaseInsensitivelyAsText)
+{
+    TBComPort port;
+    port.setPortEnumerator([] { return std::optional<QStringList>(GetParam().given); });
+    QStringList list{QStringLiteral("old")};
+    port.EnumComPorts(list);
+    EXPECT_EQ(list, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, PortListTest,
+    ::testing::Values(
+        SortCase{"TextNotNumbers", {"COM3", "COM10", "COM1"}, {"COM1", "COM10", "COM3"}},
+        SortCase{"AnyCase", {"COM3", "com2", "COM1"}, {"COM1", "com2", "COM3"}},
+        SortCase{"LinuxNames", {"ttyUSB0", "ttyS1", "ttyACM0"}, {"ttyACM0", "ttyS1", "ttyUSB0"}},
+        SortCase{"Empty", {}, {}}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST(PortList, FailingEnumeratorLeavesTheListAsItWas)
+{
+    TBComPort port;
+    port.setPortEnumerator([] { return std::optional<QStringList>(); });
+    QStringList list{QStringLiteral("COM1"), QStringLiteral("COM2")};
+    EXPECT_EQ(failureOf([&] { port.EnumComPorts(list); }), Registry);
+    EXPECT_EQ(list, QStringList({QStringLiteral("COM1"), QStringLiteral("COM2")}));
+}
+
+TEST_F(PortTest, PortNameCannotChangeWhileConnected)
+{
+    port.Open();
+    EXPECT_EQ(failureOf([&] { port.SetPort(QStringLiteral("COM1")); }), Property);
+    EXPECT_EQ(port.Port(), pty.slavePath());
+    port.Close();
+    port.SetPort(QStringLiteral("COM1"));
+    EXPECT_EQ(port.Port(), QStringLiteral("COM1"));
+}
+
+} // namespace
