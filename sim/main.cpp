@@ -1,0 +1,350 @@
+// rc-receiver-sim: a simulated remote-control receiver on a pseudo-terminal or serial device.
+// It answers read requests with its settings, stores write frames, sends code notices and raw
+// bytes on command, and logs every frame on standard output, one line each.
+#include "Line.h"
+#include "Receiver.h"
+
+#include <cctype>
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <poll.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr auto HangUpRecheck = std::chrono::milliseconds(20);
+
+const char Usage[] =
+    "Usage: rc-receiver-sim [options]\n"
+    "Simulated remote-control receiver with twelve outputs. Prints the device to open as its\n"
+    "first line, then logs every frame received (<) and sent (>), and when the other end of\n"
+    "the pseudo-terminal opens or closes it (-).\n"
+    "  --device PATH    use this serial device (9600 8N1) instead of a new pseudo-terminal\n"
+    "  --link PATH      also make a symbolic link PATH to the device (removed at exit)\n"
+    "  --state FILE     load the outputs from FILE (missing: defaults), save after each write\n"
+    "  --no-pace        send at once instead of at the line rate of 9600 bit/s\n"
+    "  --ignore-reads   log read requests but do not answer them\n"
+    "  --help           show this text\n"
+    "Commands on standard input, one a line:\n"
+    "  code HHHHHHHH    send a code notice 05 and the four bytes\n"
+    "  raw HH HH ...    send these bytes as they stand\n"
+    "  dump             print the outputs: 'out NN HH HH HH HH' for 01 to 12, then 'end'\n"
+    "  quit             exit (so do end of input, SIGTERM and SIGINT)\n";
+
+volatile std::sig_atomic_t stopSignal = 0;
+
+struct Options
+{
+    std::string device, link, state;
+    bool pace = true;
+    bool ignoreReads = false;
+};
+
+void logLine(const std::string& line)
+{
+    std::fputs((line + '\n').c_str(), stdout);
+    std::fflush(stdout);
+}
+
+bool parseOptions(int argc, char** argv, Options& options)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--device" && hasValue)
+            options.device = argv[++i];
+        else if (arg == "--link" && hasValue)
+            options.link = argv[++i];
+        else if (arg == "--state" && hasValue)
+            options.state = argv[++i];
+        else if (arg == "--no-pace")
+            options.pace = false;
+        else if (arg == "--ignore-reads")
+            options.ignoreReads = true;
+        else {
+            std::cerr << "rc-receiver-sim: bad argument '" << arg << "'\n" << Usage;
+            return false;
+        }
+    }
+    return true;
+}
+
+// A parsed command line: for Send the bytes and the log name, for Bad the reason.
+struct Command
+{
+    enum Kind
+    {
+        Send,
+        Dump,
+        Quit,
+        Nothing,
+        Bad
+    } kind = Nothing;
+    rc::Bytes bytes;
+    std::string name; // "notice" or "raw"
+    std::string error;
+};
+
+bool hexBytes(const std::string& text, rc::Bytes& bytes)
+{
+    if (text.size() % 2 != 0)
+        return false;
+    for (std::size_t i = 0; i < text.size(); i += 2) {
+        if (!std::isxdigit(static_cast<unsigned char>(text[i])) ||
+            !std::isxdigit(static_cast<unsigned char>(text[i + 1])))
+            return false;
+        bytes += static_cast<char>(std::stoi(text.substr(i, 2), nullptr, 16));
+    }
+    return true;
+}
+
+Command parseCommand(const std::string& line)
+{
+    std::istringstream in(line);
+    std::string word, arg;
+    std::vector<std::string> args;
+    in >> word;
+    while (in >> arg)
+        args.push_back(arg);
+    Command command;
+    if (word.empty())
+        return command;
+    if ((word == "dump" || word == "quit") && args.empty()) {
+        command.kind = word == "dump" ? Command::Dump : Command::Quit;
+        return command;
+    }
+    if (word == "code") {
+        command.bytes = rc::Bytes(1, static_cast<char>(rc::NoticeLength));
+        if (args.size() == 1 && args[0].size() == 8 && hexBytes(args[0], command.bytes)) {
+            command.kind = Command::Send;
+            command.name = "notice";
+        } else {
+            command.kind = Command::Bad;
+            command.error = "code wants exactly 8 hex digits, e.g. 'code 12AB00FF'";
+        }
+        return command;
+    }
+    if (word == "raw") {
+        bool ok = !args.empty();
+        for (const std::string& pair : args)
+            ok = ok && pair.size() == 2 && hexBytes(pair, command.bytes);
+        command.kind = ok ? Command::Send : Command::Bad;
+        command.name = "raw";
+        if (!ok)
+            command.error = "raw wants hex pairs separated by spaces, e.g. 'raw 05 12 AB'";
+        return command;
+    }
+    command.kind = Command::Bad;
+    command.error = "unknown command; commands are code, raw, dump, quit";
+    return command;
+}
+
+class Simulator
+{
+public:
+    Simulator(sim::Line& line, const Options& options, const sim::Table& table)
+        : m_line(line), m_options(options), m_table(table)
+    {}
+
+    int run();
+
+private:
+    void handleInput();
+    void handleCommand(const std::string& text);
+    void handleEvent(const sim::FrameReader::Event& event);
+    void send(const std::string& name, const rc::Bytes& bytes);
+
+    sim::Line& m_line;
+    const Options& m_options;
+    sim::Table m_table;
+    sim::FrameReader m_reader;
+    std::string m_input; // standard input not yet ended by a newline
+    bool m_quit = false;
+    int m_exitCode = 0;
+};
+
+int Simulator::run()
+{
+    sigset_t blocked, open;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGTERM);
+    sigaddset(&blocked, SIGINT);
+    sigprocmask(SIG_BLOCK, &blocked, &open); // the signals arrive only inside ppoll
+    m_line.onHangUpChange = [](bool hungUp) { logLine(hungUp ? "- closed" : "- opened"); };
+    while (!m_quit && !stopSignal) {
+        const bool hungUp = m_line.hungUp();
+        pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {hungUp ? -1 : m_line.fd(), POLLIN, 0}};
+        auto wake = sim::Clock::time_point::max();
+        if (auto deadline = m_reader.deadline())
+            wake = *deadline;
+        if (hungUp)
+            wake = std::min(wake, sim::Clock::now() + HangUpRecheck);
+        timespec timeout{}, *timeoutPtr = nullptr;
+        if (wake != sim::Clock::time_point::max()) {
+            const auto left = std::max(wake - sim::Clock::now(), sim::Clock::duration::zero());
+            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+            timeout = {static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+            timeoutPtr = &timeout;
+        }
+        if (ppoll(fds, 2, timeoutPtr, &open) < 0)
+            continue; // a signal: the loop condition decides
+        if (fds[0].revents)
+            handleInput();
+        if (fds[1].revents && !m_quit) {
+            const rc::Bytes bytes = m_line.read();
+            for (const auto& event : m_reader.feed(bytes, sim::Clock::now()))
+                handleEvent(event);
+            if (m_line.failed()) {
+                std::cerr << "rc-receiver-sim: " << m_line.path() << " failed\n";
+                return 1;
+            }
+        }
+        if (auto dropped = m_reader.expire(sim::Clock::now()))
+            handleEvent(*dropped);
+    }
+    return m_exitCode;
+}
+
+void Simulator::handleInput()
+{
+    char buffer[4096];
+    const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n <= 0) {
+        m_quit = true; // end of input
+        return;
+    }
+    m_input.append(buffer, static_cast<std::size_t>(n));
+    std::size_t end;
+    while (!m_quit && (end = m_input.find('\n')) != std::string::npos) {
+        const std::string text = m_input.substr(0, end);
+        m_input.erase(0, end + 1);
+        handleCommand(text);
+    }
+}
+
+void Simulator::handleCommand(const std::string& text)
+{
+    const Command command = parseCommand(text);
+    switch (command.kind) {
+    case Command::Send:
+        send(command.name, command.bytes);
+        break;
+    case Command::Dump:
+        for (int n = 1; n <= rc::OutputCount; ++n) {
+            const sim::Output& o = m_table[n - 1];
+            logLine((n < 10 ? "out 0" : "out ") + std::to_string(n) + ' ' +
+                    sim::hexText(rc::Bytes(o.begin(), o.end())));
+        }
+        logLine("end");
+        break;
+    case Command::Quit:
+        m_quit = true;
+        break;
+    case Command::Bad:
+        std::cerr << "rc-receiver-sim: bad command '" << text << "': " << command.error << '\n';
+        break;
+    case Command::Nothing:
+        break;
+    }
+}
+
+void Simulator::handleEvent(const sim::FrameReader::Event& event)
+{
+    using Event = sim::FrameReader::Event;
+    const std::string hex = sim::hexText(event.bytes);
+    switch (event.kind) {
+    case Event::ReadRequest:
+        if (m_options.ignoreReads) {
+            logLine("< ignored-read " + hex);
+        } else {
+            logLine("< read " + hex);
+            send("reply", sim::settingsReply(m_table));
+        }
+        break;
+    case Event::WriteFrame: {
+        m_table = sim::tableOfWriteFrame(event.bytes);
+        std::string error;
+        if (!m_options.state.empty() && !sim::saveTable(m_options.state, m_table, error))
+            std::cerr << "rc-receiver-sim: " << error << '\n';
+        logLine("< write " + hex);
+        break;
+    }
+    case Event::Stray:
+        logLine("< stray " + hex);
+        break;
+    case Event::Dropped:
+        logLine("< dropped " + hex);
+        break;
+    }
+}
+
+// Logged once the last byte is out. Bytes for a line that nobody has open are lost, as on a wire.
+void Simulator::send(const std::string& name, const rc::Bytes& bytes)
+{
+    const bool sent = m_line.send(bytes, m_options.pace);
+    logLine((sent ? "> " : "> unheard ") + name + ' ' + sim::hexText(bytes));
+}
+
+// Replaces an old link of ours, never another file.
+bool makeLink(const std::string& link, const std::string& target)
+{
+    struct stat info
+    {};
+    if (lstat(link.c_str(), &info) == 0 && S_ISLNK(info.st_mode))
+        unlink(link.c_str());
+    if (symlink(target.c_str(), link.c_str()) != 0) {
+        std::perror(("rc-receiver-sim: " + link).c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--help") {
+            std::cout << Usage;
+            return 0;
+        }
+    }
+    Options options;
+    if (!parseOptions(argc, argv, options))
+        return 2;
+
+    std::string error;
+    sim::Table table = sim::defaultTable();
+    if (!options.state.empty()) {
+        auto loaded = sim::loadTable(options.state, error);
+        if (!loaded) {
+            std::cerr << "rc-receiver-sim: " << error << '\n';
+            return 2;
+        }
+        table = *loaded;
+    }
+
+    sim::Line line;
+    if (!(options.device.empty() ? line.openPty(error) : line.openDevice(options.device, error))) {
+        std::cerr << "rc-receiver-sim: " << error << '\n';
+        return 1;
+    }
+    if (!options.link.empty() && !makeLink(options.link, line.path()))
+        return 1;
+
+    struct sigaction action
+    {};
+    action.sa_handler = [](int) { stopSignal = 1; };
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    logLine(line.path());
+    const int exitCode = Simulator(line, options, table).run();
+    if (!options.link.empty())
+        unlink(options.link.c_str());
+    return exitCode;
+}
