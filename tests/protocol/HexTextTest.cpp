@@ -4,11 +4,36 @@
 
 using namespace rc;
 
+namespace {
+
+// A code text as UTF-8, for test listings.
+std::string codeToText(const char32_t* text)
+{
+    std::string out;
+    for (; *text; ++text) {
+        const char32_t c = *text;
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else {
+            out += static_cast<char>(0xC0 | (c >> 6)); // the cases hold only 2-byte characters
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 struct PairCase
 {
     char32_t high, low;
     int value;
 };
+
+std::ostream& operator<<(std::ostream& os, const PairCase& c)
+{
+    return os << "U+" << std::hex << uint32_t(c.high) << " U+" << uint32_t(c.low);
+}
 
 class HexPairTest : public ::testing::TestWithParam<PairCase>
 {};
@@ -71,6 +96,11 @@ struct SendableCase
     const char32_t* text;
     bool sendable;
 };
+
+std::ostream& operator<<(std::ostream& os, const SendableCase& c)
+{
+    return os << codeToText(c.text);
+}
 
 class SendableCodeTest : public ::testing::TestWithParam<SendableCase>
 {};

@@ -26,6 +26,13 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// Parameter cases print as their names in test listings, not as raw bytes.
+template <typename Case, typename = decltype(Case::what)>
+std::ostream& operator<<(std::ostream& os, const Case& c)
+{
+    return os << c.what;
+}
+
 const QString NotFound = QStringLiteral("Попытка открыть несуществующий COM-порт");
 const QString Busy = QStringLiteral("Порт занят другой программой");
 const QString NoRights =
