@@ -1,0 +1,57 @@
+// Watches for message boxes while a handler runs and answers them, as a person would.
+//
+//   Boxes boxes;                       // answers every box with its first button
+//   window.SpeedButton2->click();      // returns once the box is answered
+//   ASSERT_EQ(boxes.seen().size(), 1u);
+//
+// Each box is recorded once, when it first shows; the answer is chosen by a callback that may
+// also act while the box is open (it runs inside the box's event loop).
+#pragma once
+
+#include <QMessageBox>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <vector>
+
+struct SeenBox
+{
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;
+    QString defaultButton;
+    Qt::WindowModality modality = Qt::NonModal;
+    bool owned = false;        // it has a parent window
+    bool windowUsable = false; // the main window accepted input while the box was open
+};
+
+class Boxes
+{
+public:
+    // How to answer: a button's text, or "Escape", "Return" or "Close".
+    using Answer = std::function<QString(const SeenBox& box)>;
+
+    explicit Boxes(Answer answer = {}, QWidget* mainWindow = nullptr);
+    ~Boxes();
+
+    const std::vector<SeenBox>& seen() const { return m_seen; }
+    // The first box seen, or an empty record.
+    SeenBox first() const { return m_seen.empty() ? SeenBox{} : m_seen.front(); }
+    // Waits (processing events) until count boxes have been seen and answered.
+    bool waitFor(std::size_t count, int timeoutMs = 10000);
+
+private:
+    void poll();
+    void answer(QPointer<QMessageBox> box, const SeenBox& seen);
+
+    Answer m_answer;
+    QPointer<QWidget> m_mainWindow;
+    QObject m_context; // owns the pending answers
+    QTimer m_timer;
+    std::vector<QPointer<QMessageBox>> m_known;
+    std::vector<SeenBox> m_seen;
+    std::size_t m_answered = 0;
+};

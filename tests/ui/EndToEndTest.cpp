@@ -1,0 +1,484 @@
+// The window against the simulated receiver over a pseudo-terminal: read, write, learning codes,
+// frames that arrive while a box is open, and the port's failures.
+#include "Boxes.h"
+
+#include "ComboBox.h"
+#include "OutputRow.h"
+#include "SimProcess.h"
+#include "Unit1.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int Deadline = 10000; // ms
+
+using Table = SimProcess::Table;
+
+QString hex(const std::vector<std::uint8_t>& bytes)
+{
+    QStringList pairs;
+    for (std::uint8_t b : bytes)
+        pairs << QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper();
+    return pairs.join(' ');
+}
+
+std::vector<std::uint8_t> frameOf(std::uint8_t first, const Table& table)
+{
+    std::vector<std::uint8_t> frame{first};
+    for (const auto& out : table)
+        frame.insert(frame.end(), out.begin(), out.end());
+    return frame;
+}
+
+QString storedCode(std::uint8_t high, std::uint8_t low)
+{
+    return QStringLiteral("xxxx") + hex({high}) + hex({low});
+}
+
+QString codeOf(QLineEdit* edit)
+{
+    return edit->text();
+}
+
+// A table with every output different, codes, actions and times all in range.
+Table sampleTable()
+{
+    Table t{};
+    for (int i = 0; i < 12; ++i)
+        t[i] = {std::uint8_t(0x10 + i), std::uint8_t(0xA0 + 3 * i), std::uint8_t(i % 3),
+                std::uint8_t(16 - i)};
+    return t;
+}
+
+class Receiver : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(sim.start()) << sim.error().toStdString();
+        RxBuffer.clear();
+        RxChunk.clear();
+        window = std::make_unique<TForm1>([] { return std::optional<QStringList>(QStringList{}); });
+        window->ComboBox25->setText(sim.path());
+    }
+
+    void TearDown() override { window.reset(); }
+
+    void showActive()
+    {
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), Deadline));
+    }
+
+    void openPort()
+    {
+        Boxes boxes;
+        window->SpeedButton1->click();
+        ASSERT_TRUE(boxes.seen().empty()) << boxes.first().text.toStdString();
+        ASSERT_TRUE(window->BComPort1->Connected());
+        ASSERT_TRUE(window->SpeedButton1->isChecked());
+        ASSERT_FALSE(window->ComboBox25->isEnabled());
+    }
+
+    QLineEdit* edit(int n) const { return window->findChild<QLineEdit*>(QString("Edit%1").arg(n)); }
+
+    // The rows as the window holds them, compared with what a table should show.
+    void expectRowsShow(const Table& table)
+    {
+        for (int n = 1; n <= 12; ++n) {
+            const auto& out = table[n - 1];
+            EXPECT_EQ(codeOf(edit(n)), storedCode(out[0], out[1])) << "row " << n;
+            EXPECT_EQ(window->rows().actionIndex(n), rc::selectorIndex(out[2], 3)) << "row " << n;
+            EXPECT_EQ(window->rows().timeIndex(n), rc::selectorIndex(out[3] - 1, 16))
+                << "row " << n;
+        }
+    }
+
+    bool waitForRow1(const Table& table)
+    {
+        const QString code = storedCode(table[0][0], table[0][1]);
+        return QTest::qWaitFor([&] { return codeOf(edit(1)) == code; }, Deadline);
+    }
+
+    // The next frame the receiver logs is a lone read request: nothing else reached it before.
+    void expectNothingWrittenBefore()
+    {
+        Boxes boxes;
+        window->SpeedButton2->click();
+        ASSERT_TRUE(sim.waitForLine("<", Deadline));
+        EXPECT_EQ(sim.lastLine(), QString("< read 31"));
+    }
+
+    void sendReply(const Table& table) { sim.command("raw " + hex(frameOf(0x31, table))); }
+
+    // Waits until a code notice has been handled by the window.
+    bool waitForNotice(const QString& code)
+    {
+        return QTest::qWaitFor([&] { return RxChunk == code.toStdString() && RxBuffer.empty(); },
+                               Deadline);
+    }
+
+    SimProcess sim{{"--no-pace"}};
+    std::unique_ptr<TForm1> window;
+};
+
+} // namespace
+
+TEST_F(Receiver, ReadSendsOneByteAndTheReceiversTableLandsInTheRows)
+{
+    const std::optional<Table> table = sim.dump();
+    ASSERT_TRUE(table);
+    openPort();
+    RxBuffer = "\x05\x01";
+    window->SpeedButton2->click();
+    ASSERT_TRUE(sim.waitForLine("<", Deadline));
+    EXPECT_EQ(sim.lastLine(), QString("< read 31"));
+    ASSERT_TRUE(sim.waitForLine("> reply", Deadline));
+    ASSERT_TRUE(waitForRow1(*table));
+    ASSERT_TRUE(QTest::qWaitFor([] { return RxBuffer.empty(); }, Deadline));
+    expectRowsShow(*table);
+}
+
+TEST_F(Receiver, BadCodeTextsStopTheWriteBeforeAnyConfirmation)
+{
+    openPort();
+    const QString texts[] = {"FFFFFFF",  "FFFFFFFFF", "",         "xxxxGGGG", "hello123",
+                             "12ab00fg", "FFFFFF F",  "ФФФФФФФФ", "xxxx12A"};
+    int row = 1;
+    for (const QString& text : texts) {
+        for (int n = 1; n <= 12; ++n)
+            edit(n)->setText("FFFFFFFF");
+        edit(row)->setText(text);
+        RxBuffer = "\x31";
+        Boxes boxes({}, window.get());
+        window->SpeedButton3->click();
+        ASSERT_EQ(boxes.seen().size(), 1u) << text.toStdString();
+        const SeenBox box = boxes.first();
+        EXPECT_EQ(box.text, QString("Отсутствуют или ошибочные данные для отправки"));
+        EXPECT_EQ(box.caption, QString("Отправка данных в контроллер"));
+        EXPECT_EQ(box.icon, QMessageBox::Critical);
+        EXPECT_FALSE(box.owned);
+        EXPECT_TRUE(RxBuffer.empty());
+        row = row % 12 + 1;
+    }
+    expectNothingWrittenBefore();
+}
+
+TEST_F(Receiver, NoSendsNothingAndEmptiesTheAccumulator)
+{
+    openPort();
+    for (const QString answer : {"Нет", "Escape", "Close"}) {
+        RxBuffer = "\x31\x12";
+        Boxes boxes([&](const SeenBox&) { return answer; }, window.get());
+        window->SpeedButton3->click();
+        ASSERT_EQ(boxes.seen().size(), 1u);
+        EXPECT_EQ(boxes.first().caption, QString("Внимание!"));
+        EXPECT_EQ(boxes.first().text, QString("Обновить настройки в контроллере?"));
+        EXPECT_TRUE(boxes.first().owned);
+        EXPECT_TRUE(RxBuffer.empty());
+    }
+    expectNothingWrittenBefore();
+}
+
+TEST_F(Receiver, YesFromTheStartValuesSendsTheDefaultFrame)
+{
+    openPort();
+    RxBuffer = "\x31";
+    Boxes boxes([](const SeenBox&) { return QString("Да"); });
+    window->SpeedButton3->click();
+    ASSERT_EQ(boxes.seen().size(), 1u);
+    EXPECT_TRUE(RxBuffer.empty());
+    ASSERT_TRUE(sim.waitForLine("< write", Deadline));
+    QString expected = "< write 32";
+    for (int n = 0; n < 12; ++n)
+        expected += " FF FF 00 01";
+    EXPECT_EQ(sim.lastLine(), expected);
+}
+
+TEST_F(Receiver, EitherFormAndEitherCaseOfACodeIsSent)
+{
+    openPort();
+    edit(1)->setText("xxxx12AB");
+    edit(2)->setText("12AB00FF");
+    edit(3)->setText("xxxx12ab");
+    edit(4)->setText("qwerc0De");
+    edit(5)->setText("Жжжж0102");
+    Boxes boxes([](const SeenBox&) { return QString("Return"); });
+    window->SpeedButton3->click();
+    ASSERT_TRUE(sim.waitForLine("< write", Deadline));
+    const std::optional<Table> table = sim.dump();
+    ASSERT_TRUE(table);
+    const std::pair<std::uint8_t, std::uint8_t> codes[] = {
+        {0x12, 0xAB}, {0x00, 0xFF}, {0x12, 0xAB}, {0xC0, 0xDE}, {0x01, 0x02}, {0xFF, 0xFF}};
+    for (std::size_t i = 0; i < std::size(codes); ++i) {
+        EXPECT_EQ((*table)[i][0], codes[i].first) << "row " << i + 1;
+        EXPECT_EQ((*table)[i][1], codes[i].second) << "row " << i + 1;
+    }
+}
+
+TEST_F(Receiver, WritingBackAfterAReadGivesTheReceiverItsOwnTable)
+{
+    const std::optional<Table> before = sim.dump();
+    ASSERT_TRUE(before);
+    openPort();
+    window->SpeedButton2->click();
+    ASSERT_TRUE(waitForRow1(*before));
+    Boxes boxes([](const SeenBox&) { return QString("Да"); });
+    window->SpeedButton3->click();
+    ASSERT_TRUE(sim.waitForLine("< write", Deadline));
+    EXPECT_EQ(sim.lastLine(), "< write " + hex(frameOf(0x32, *before)));
+    EXPECT_EQ(sim.dump(), before);
+}
+
+TEST_F(Receiver, OutOfRangeActionsAndTimesComeBackAsNoSelection)
+{
+    // A reply with action and time bytes outside the lists: the selectors show nothing, and the
+    // write sends "none" for them (0xFF for an action, 0x00 for a time).
+    Table sent = sampleTable();
+    sent[0][2] = 3;
+    sent[1][2] = 0xFF;
+    sent[2][3] = 0;
+    sent[3][3] = 17;
+    sent[4][2] = 200;
+    sent[4][3] = 0xFF;
+    openPort();
+    sendReply(sent);
+    ASSERT_TRUE(waitForRow1(sent));
+    expectRowsShow(sent);
+    EXPECT_EQ(window->ComboBox1->currentText(), QString());
+    EXPECT_EQ(window->ComboBox15->currentText(), QString());
+
+    Table expected = sent;
+    expected[0][2] = 0xFF;
+    expected[3][3] = 0x00;
+    expected[4][2] = 0xFF;
+    expected[4][3] = 0x00;
+    Boxes boxes([](const SeenBox&) { return QString("Да"); });
+    window->SpeedButton3->click();
+    ASSERT_TRUE(sim.waitForLine("< write", Deadline));
+    EXPECT_EQ(sim.dump(), expected);
+}
+
+TEST_F(Receiver, ACodeNoticeLandsOnlyInTheFocusedCodeField)
+{
+    showActive();
+    openPort();
+    window->Edit3->setFocus();
+    sim.command("code 12AB00FF");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return codeOf(window->Edit3) == "12AB00FF"; }, Deadline));
+    EXPECT_TRUE(RxBuffer.empty());
+    for (int n = 1; n <= 12; ++n) {
+        if (n != 3) {
+            EXPECT_EQ(codeOf(edit(n)), QString("FFFFFFFF")) << n;
+        }
+    }
+
+    // In a selector, the notice lands nowhere and is used up all the same.
+    window->ComboBox17->setFocus();
+    sim.command("code 00000007");
+    ASSERT_TRUE(waitForNotice("00000007"));
+    for (int n = 1; n <= 12; ++n)
+        EXPECT_EQ(codeOf(edit(n)), QString(n == 3 ? "12AB00FF" : "FFFFFFFF")) << n;
+}
+
+TEST_F(Receiver, TheToggleAloneAfterStartLeavesTheFocusInEdit1)
+{
+    showActive();
+    ASSERT_EQ(QApplication::focusWidget(), window->Edit1);
+    openPort();
+    EXPECT_EQ(QApplication::focusWidget(), window->Edit1);
+    sim.command("code 0000ABCD");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return codeOf(window->Edit1) == "0000ABCD"; }, Deadline));
+}
+
+TEST_F(Receiver, OpeningFromThePortSelectorLeavesNoCodeFieldFocused)
+{
+    showActive();
+    window->ComboBox25->setFocus();
+    openPort();
+    EXPECT_EQ(QApplication::focusWidget(), window.get());
+    sim.command("code 11112222");
+    ASSERT_TRUE(waitForNotice("11112222"));
+    for (int n = 1; n <= 12; ++n)
+        EXPECT_EQ(codeOf(edit(n)), QString("FFFFFFFF")) << n;
+
+    // Once a box has closed the window is active again, and the focus is in Edit1.
+    {
+        Boxes boxes;
+        window->SpeedButton4->click();
+        ASSERT_EQ(boxes.seen().size(), 1u);
+    }
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return QApplication::focusWidget() == window->Edit1; }, Deadline));
+    sim.command("code 33334444");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return codeOf(window->Edit1) == "33334444"; }, Deadline));
+}
+
+TEST_F(Receiver, DuringTheConfirmationANoticeLandsNowhere)
+{
+    showActive();
+    openPort();
+    window->Edit2->setFocus();
+    bool handled = false;
+    Boxes boxes([&](const SeenBox&) {
+        sim.command("code 00000007");
+        handled = waitForNotice("00000007");
+        return QString("Нет");
+    });
+    window->SpeedButton3->click();
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(codeOf(window->Edit2), QString("FFFFFFFF"));
+    // The focus comes back to the field it was in.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return QApplication::focusWidget() == window->Edit2; }, Deadline));
+}
+
+TEST_F(Receiver, AReplyCompletingDuringTheConfirmationGoesIntoTheFrame)
+{
+    openPort();
+    const Table table = sampleTable();
+    bool applied = false;
+    Boxes boxes([&](const SeenBox&) {
+        sendReply(table);
+        applied = waitForRow1(table);
+        return QString("Да");
+    });
+    window->SpeedButton3->click();
+    ASSERT_TRUE(applied);
+    ASSERT_TRUE(sim.waitForLine("< write", Deadline));
+    EXPECT_EQ(sim.lastLine(), "< write " + hex(frameOf(0x32, table)));
+}
+
+TEST_F(Receiver, WhatIsGatheredDuringABoxIsDroppedAfterIt)
+{
+    showActive();
+    openPort();
+    for (const QString answer : {"Нет", "Да"}) {
+        bool gathered = false;
+        Boxes boxes([&](const SeenBox&) {
+            sim.command("raw 31 12 AB");
+            gathered = QTest::qWaitFor([] { return RxBuffer.size() == 3; }, Deadline);
+            return answer;
+        });
+        window->SpeedButton3->click();
+        ASSERT_TRUE(gathered) << answer.toStdString();
+        EXPECT_TRUE(RxBuffer.empty()) << answer.toStdString();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), Deadline));
+    }
+    // A later notice is recognised again.
+    window->Edit6->setFocus();
+    sim.command("code 5555AAAA");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return codeOf(window->Edit6) == "5555AAAA"; }, Deadline));
+}
+
+TEST_F(Receiver, AFailedOpenShowsTheErrorAndRaisesTheToggle)
+{
+    TBComPort holder;
+    holder.SetPort(sim.path());
+    holder.Open();
+    ASSERT_TRUE(holder.Connected());
+    const std::pair<QString, QString> cases[] = {
+        {"/tmp/rc-no-such-port", "Попытка открыть несуществующий COM-порт."},
+        {sim.path(), "Порт занят другой программой."},
+    };
+    for (const auto& [name, message] : cases) {
+        window->ComboBox25->setText(name);
+        RxBuffer = "\x31\x02";
+        Boxes boxes;
+        window->SpeedButton1->click();
+        ASSERT_EQ(boxes.seen().size(), 1u) << name.toStdString();
+        EXPECT_EQ(boxes.first().caption, QString("Конфигуратор ДУ"));
+        EXPECT_EQ(boxes.first().text, message);
+        EXPECT_EQ(boxes.first().icon, QMessageBox::Critical);
+        EXPECT_FALSE(window->BComPort1->Connected());
+        EXPECT_FALSE(window->SpeedButton1->isChecked());
+        EXPECT_TRUE(window->ComboBox25->isEnabled());
+        EXPECT_EQ(RxBuffer, std::string("\x31\x02"));
+    }
+    // Once the other holder lets go, the toggle opens it.
+    holder.Close();
+    openPort();
+}
+
+TEST_F(Receiver, TheToggleClosesAndReopens)
+{
+    openPort();
+    RxBuffer = "\x31";
+    window->SpeedButton1->click();
+    EXPECT_FALSE(window->BComPort1->Connected());
+    EXPECT_FALSE(window->SpeedButton1->isChecked());
+    EXPECT_TRUE(window->ComboBox25->isEnabled());
+    EXPECT_TRUE(RxBuffer.empty());
+    openPort();
+}
+
+TEST_F(Receiver, ALostReceiverIsReportedOnceAndThePortClosed)
+{
+    window->show();
+    openPort();
+    Boxes boxes;
+    sim.kill();
+    ASSERT_TRUE(boxes.waitFor(1));
+    EXPECT_EQ(boxes.first().caption, QString("Конфигуратор ДУ"));
+    EXPECT_TRUE(boxes.first().text.endsWith('.'));
+    EXPECT_EQ(boxes.first().icon, QMessageBox::Critical);
+    EXPECT_FALSE(window->BComPort1->Connected());
+    EXPECT_FALSE(window->SpeedButton1->isChecked());
+    EXPECT_TRUE(window->ComboBox25->isEnabled());
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(boxes.seen().size(), 1u);
+}
+
+TEST_F(Receiver, AReceiverLostDuringTheConfirmationEndsTheWriteAtItsFirstByte)
+{
+    window->show();
+    openPort();
+    Boxes boxes([&](const SeenBox& box) {
+        if (box.caption != QString("Внимание!"))
+            return box.buttons.value(0);
+        sim.kill();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->SpeedButton1->isChecked(); }, Deadline));
+        RxBuffer = "\x31";
+        return QString("Да");
+    });
+    window->SpeedButton3->click();
+    ASSERT_EQ(boxes.seen().size(), 3u);
+    EXPECT_EQ(boxes.seen()[1].caption, QString("Конфигуратор ДУ"));
+    EXPECT_EQ(boxes.seen()[2].caption, QString("Конфигуратор ДУ"));
+    EXPECT_EQ(boxes.seen()[2].text, QString("Ошибка записи в порт."));
+    EXPECT_EQ(RxBuffer, std::string("\x31")); // a failed write leaves the accumulator alone
+    EXPECT_FALSE(window->BComPort1->Connected());
+    EXPECT_TRUE(window->ComboBox25->isEnabled());
+}
+
+TEST_F(Receiver, ExitWithThePortOpenReleasesIt)
+{
+    // By the exit button, and by closing the window, whose port goes with it.
+    for (bool byButton : {true, false}) {
+        window = std::make_unique<TForm1>([] { return std::optional<QStringList>(QStringList{}); });
+        window->ComboBox25->setText(sim.path());
+        window->show();
+        openPort();
+        if (byButton)
+            window->SpeedButton5->click();
+        else
+            window->close();
+        EXPECT_FALSE(window->isVisible());
+        window.reset();
+        TBComPort again;
+        again.SetPort(sim.path());
+        EXPECT_NO_THROW(again.Open()) << byButton;
+        EXPECT_TRUE(again.Connected());
+    }
+}

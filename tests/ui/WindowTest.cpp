@@ -1,0 +1,454 @@
+// The window without a receiver: start-up, layout, defaults, the port list, the selectors, the
+// boxes that need no open port, the about box and exit.
+#include "Boxes.h"
+
+#include "ComboBox.h"
+#include "MessageBox.h"
+#include "Unit1.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+TPortEnumerator portsOf(QStringList names)
+{
+    return [names] { return std::optional<QStringList>(names); };
+}
+
+TPortEnumerator failingPorts()
+{
+    return [] { return std::optional<QStringList>(); };
+}
+
+template <typename T> T* child(QWidget& window, const QString& name)
+{
+    return window.findChild<T*>(name);
+}
+
+QStringList itemsOf(const QComboBox* box)
+{
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items << box->itemText(i);
+    return items;
+}
+
+// Types text as a person would, one key per character (Cyrillic included).
+void typeText(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+void showActive(QWidget& window)
+{
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 10000));
+}
+
+QStringList actionItems()
+{
+    return {"Включение", "Выключение", "Переключение"};
+}
+
+QStringList timeItems()
+{
+    QStringList items;
+    for (int t = 1; t <= 16; ++t)
+        items << QString::number(t);
+    return items;
+}
+
+} // namespace
+
+TEST(StartUp, CaptionTitleAndFixedClientArea)
+{
+    TForm1 window(portsOf({}));
+    EXPECT_EQ(window.windowTitle(), QString("Конфигуратор приёмника ДУ"));
+    EXPECT_EQ(QApplication::applicationDisplayName(), QString("Конфигуратор ДУ"));
+    EXPECT_EQ(window.size(), QSize(439, 415));
+    EXPECT_EQ(window.minimumSize(), QSize(439, 415));
+    EXPECT_EQ(window.maximumSize(), QSize(439, 415));
+    EXPECT_FALSE(window.windowIcon().isNull());
+}
+
+TEST(StartUp, EveryControlUnderItsNameInItsPlace)
+{
+    TForm1 window(portsOf({}));
+    struct Place
+    {
+        QString name;
+        QRect rect;
+    };
+    std::vector<Place> places = {
+        {"Panel1", {0, 0, 439, 57}},       {"ComboBox25", {8, 16, 73, 24}},
+        {"GroupBox1", {96, 64, 105, 321}}, {"GroupBox2", {208, 64, 153, 321}},
+        {"GroupBox3", {368, 64, 65, 321}}, {"StatusBar1", {0, 398, 439, 17}},
+    };
+    for (int k = 0; k < 5; ++k)
+        places.push_back({QString("SpeedButton%1").arg(k + 1), {88 + 48 * k, 8, 41, 41}});
+    for (int n = 1; n <= 12; ++n) {
+        const int top = 24 + 24 * (n - 1);
+        places.push_back({QString("Label%1").arg(n), {8, 88 + 24 * (n - 1), 80, 20}});
+        places.push_back({QString("Edit%1").arg(n), {8, top, 89, 24}});
+        places.push_back({QString("ComboBox%1").arg(n), {8, n <= 7 ? top : top + 1, 137, 24}});
+        places.push_back({QString("ComboBox%1").arg(n + 12), {8, top, 49, 24}});
+    }
+    for (const Place& place : places) {
+        auto* w = child<QWidget>(window, place.name);
+        ASSERT_NE(w, nullptr) << place.name.toStdString();
+        EXPECT_EQ(w->geometry(), place.rect) << place.name.toStdString();
+    }
+    EXPECT_EQ(child<QLineEdit>(window, "Edit4")->parentWidget(), window.GroupBox1);
+    EXPECT_EQ(child<QComboBox>(window, "ComboBox9")->parentWidget(), window.GroupBox2);
+    EXPECT_EQ(child<QComboBox>(window, "ComboBox20")->parentWidget(), window.GroupBox3);
+    EXPECT_EQ(window.ComboBox25->parentWidget(), window.Panel1);
+    EXPECT_NE(window.findChild<TBComPort*>("BComPort1"), nullptr);
+}
+
+TEST(StartUp, TextsFontsHintsAndButtons)
+{
+    TForm1 window(portsOf({}));
+    EXPECT_EQ(window.GroupBox1->title(), QString("Код кнопки"));
+    EXPECT_EQ(window.GroupBox2->title(), QString("Действие"));
+    EXPECT_EQ(window.GroupBox3->title(), QString("Время"));
+    EXPECT_EQ(window.Label1->text(), QString("Выход 01"));
+    EXPECT_EQ(window.Label12->text(), QString("Выход 12"));
+
+    EXPECT_EQ(window.font().pixelSize(), 11);
+    for (QWidget* w :
+         {static_cast<QWidget*>(window.GroupBox2), static_cast<QWidget*>(window.Edit5),
+          static_cast<QWidget*>(window.ComboBox17), static_cast<QWidget*>(window.ComboBox25)}) {
+        EXPECT_EQ(w->font().pixelSize(), 13) << w->objectName().toStdString();
+        EXPECT_TRUE(w->font().bold()) << w->objectName().toStdString();
+    }
+    EXPECT_EQ(window.Label7->font().pixelSize(), 16);
+    EXPECT_TRUE(window.Label7->font().bold());
+
+    const std::pair<QWidget*, QString> hints[] = {
+        {window.ComboBox25, "Выбор порта"},
+        {window.SpeedButton1, "Открыть/Закрыть порт"},
+        {window.SpeedButton2, "Считать настройки из приёмника"},
+        {window.SpeedButton3, "Записать настройки в приёмник"},
+        {window.SpeedButton4, "От автора"},
+        {window.SpeedButton5, "Выход"},
+    };
+    for (const auto& [w, hint] : hints)
+        EXPECT_EQ(w->toolTip(), hint) << w->objectName().toStdString();
+
+    for (QToolButton* b : {window.SpeedButton1, window.SpeedButton2, window.SpeedButton3,
+                           window.SpeedButton4, window.SpeedButton5}) {
+        EXPECT_EQ(b->focusPolicy(), Qt::NoFocus);
+        EXPECT_EQ(b->iconSize(), QSize(32, 32));
+        EXPECT_FALSE(b->icon().isNull());
+    }
+    EXPECT_TRUE(window.SpeedButton1->isCheckable());
+    EXPECT_FALSE(window.SpeedButton1->isChecked());
+    EXPECT_FALSE(window.SpeedButton2->isCheckable());
+    EXPECT_TRUE(window.StatusBar1->isSizeGripEnabled());
+    EXPECT_TRUE(window.StatusBar1->currentMessage().isEmpty());
+}
+
+TEST(StartUp, EveryTextFitsItsControl)
+{
+    TForm1 window(portsOf({"COM10"}));
+    window.show();
+    auto fits = [](QWidget* w, const QString& text, int room) {
+        const int width = QFontMetrics(w->font()).horizontalAdvance(text);
+        EXPECT_LE(width, room) << w->objectName().toStdString() << " '" << text.toStdString()
+                               << "' " << QFontInfo(w->font()).family().toStdString();
+    };
+    auto editRoom = [](QLineEdit* edit) {
+        return edit->width() - 2 * edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) - 4;
+    };
+    auto comboRoom = [](QComboBox* box) {
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        option.editable = true;
+        const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                         QStyle::SC_ComboBoxEditField, box);
+        return field.width() - 4;
+    };
+    for (int n = 1; n <= 12; ++n) {
+        auto* label = child<QLabel>(window, QString("Label%1").arg(n));
+        fits(label, label->text(), label->width());
+        auto* edit = child<QLineEdit>(window, QString("Edit%1").arg(n));
+        for (const QString code : {"FFFFFFFF", "xxxxACCC", "12AB00FF", "xxxxMWMW"})
+            fits(edit, code, editRoom(edit));
+        auto* action = child<QComboBox>(window, QString("ComboBox%1").arg(n));
+        for (const QString& item : itemsOf(action))
+            fits(action, item, comboRoom(action));
+        auto* time = child<QComboBox>(window, QString("ComboBox%1").arg(n + 12));
+        for (const QString& item : itemsOf(time))
+            fits(time, item, comboRoom(time));
+    }
+    for (QGroupBox* group : {window.GroupBox1, window.GroupBox2, window.GroupBox3})
+        fits(group, group->title(), group->width() - 16);
+    fits(window.ComboBox25, "COM10", comboRoom(window.ComboBox25));
+}
+
+TEST(StartUp, RowsStartAtTheirDefaults)
+{
+    TForm1 window(portsOf({}));
+    for (int n = 1; n <= 12; ++n) {
+        auto* edit = child<QLineEdit>(window, QString("Edit%1").arg(n));
+        auto* action = child<QComboBox>(window, QString("ComboBox%1").arg(n));
+        auto* time = child<QComboBox>(window, QString("ComboBox%1").arg(n + 12));
+        EXPECT_EQ(edit->text(), QString("FFFFFFFF"));
+        EXPECT_EQ(edit->maxLength(), 32767); // no limit of its own
+        EXPECT_EQ(itemsOf(action), actionItems());
+        EXPECT_EQ(action->currentIndex(), 0);
+        EXPECT_EQ(action->currentText(), QString("Включение"));
+        EXPECT_EQ(itemsOf(time), timeItems());
+        EXPECT_EQ(time->currentIndex(), 0);
+        EXPECT_EQ(time->currentText(), QString("1"));
+        EXPECT_EQ(time->maxVisibleItems(), 8);
+        EXPECT_TRUE(action->isEditable());
+        EXPECT_EQ(action->insertPolicy(), QComboBox::NoInsert);
+    }
+}
+
+TEST(StartUp, PortListIsOfferedSortedWithTheFirstShown)
+{
+    struct Case
+    {
+        QStringList system;
+        QStringList offered;
+        QString shown;
+    };
+    const Case cases[] = {
+        {{"COM3", "COM1"}, {"COM1", "COM3"}, "COM1"},
+        {{"COM3", "COM10", "COM1"}, {"COM1", "COM10", "COM3"}, "COM1"},
+        {{"ttyUSB0", "ttyS0"}, {"ttyS0", "ttyUSB0"}, "ttyS0"},
+    };
+    for (const Case& c : cases) {
+        Boxes boxes;
+        TForm1 window(portsOf(c.system));
+        EXPECT_EQ(itemsOf(window.ComboBox25), c.offered);
+        EXPECT_EQ(window.ComboBox25->currentText(), c.shown);
+        EXPECT_TRUE(boxes.seen().empty());
+    }
+}
+
+TEST(StartUp, EmptyPortListStillSetsTheRows)
+{
+    Boxes boxes;
+    TForm1 window(portsOf({}));
+    EXPECT_EQ(window.ComboBox25->count(), 0);
+    EXPECT_EQ(window.ComboBox25->currentIndex(), -1);
+    EXPECT_EQ(window.ComboBox1->currentText(), QString("Включение"));
+    EXPECT_EQ(window.ComboBox24->currentText(), QString("1"));
+    EXPECT_TRUE(boxes.seen().empty());
+}
+
+TEST(StartUp, FailingPortListShowsTheErrorAndLeavesDesignTexts)
+{
+    bool windowShownDuringBox = true;
+    Boxes boxes([&](const SeenBox& box) {
+        windowShownDuringBox = false;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<TForm1*>(w) && w->isVisible())
+                windowShownDuringBox = true;
+        return box.buttons.value(0);
+    });
+    TForm1 window(failingPorts());
+    ASSERT_EQ(boxes.seen().size(), 1u);
+    const SeenBox box = boxes.first();
+    EXPECT_EQ(box.caption, QString("Конфигуратор ДУ"));
+    EXPECT_EQ(box.text, QString("Ошибка обращения к системному реестру."));
+    EXPECT_EQ(box.icon, QMessageBox::Critical);
+    EXPECT_EQ(box.buttons, QStringList{"ОК"});
+    EXPECT_FALSE(windowShownDuringBox);
+
+    EXPECT_EQ(window.ComboBox25->count(), 0);
+    EXPECT_EQ(window.ComboBox25->currentText(), QString("COM1"));
+    for (int n = 1; n <= 24; ++n) {
+        auto* selector = child<QComboBox>(window, QString("ComboBox%1").arg(n));
+        EXPECT_EQ(selector->currentIndex(), -1) << n;
+        EXPECT_EQ(selector->currentText(), QString("ComboBox1")) << n;
+    }
+    EXPECT_EQ(window.Edit1->text(), QString("FFFFFFFF"));
+
+    // The toggle then tries the design text's port, which does not exist here.
+    window.SpeedButton1->click();
+    ASSERT_EQ(boxes.seen().size(), 2u);
+    EXPECT_EQ(boxes.seen()[1].caption, QString("Конфигуратор ДУ"));
+    EXPECT_EQ(boxes.seen()[1].text, QString("Попытка открыть несуществующий COM-порт."));
+    EXPECT_EQ(window.BComPort1->Port(), QString("COM1"));
+    EXPECT_FALSE(window.BComPort1->Connected());
+    EXPECT_FALSE(window.SpeedButton1->isChecked());
+    EXPECT_TRUE(window.ComboBox25->isEnabled());
+}
+
+TEST(Convert, TwoHexCharactersInEitherCase)
+{
+    const std::pair<QString, int> cases[] = {
+        {"AB", 171}, {"0F", 15}, {"FF", 255}, {"00", 0},   {"ab", 171}, {"fF", 255},
+        {"xx", 0},   {"1x", 16}, {"x1", 1},   {"G5", 5},   {"o1", 1},   {"", 0},
+        {"7", 112},  {"  ", 0},  {"Я9", 9},   {"9Я", 144},
+    };
+    for (const auto& [pair, value] : cases) {
+        HexPair = pair;
+        HexValue = -1;
+        TForm1::Convert();
+        EXPECT_EQ(HexValue, value) << pair.toStdString();
+    }
+}
+
+TEST(Selectors, TypedTextSelectsOnlyAnEqualItemAndIsNeverAdded)
+{
+    TForm1 window(portsOf({}));
+    showActive(window);
+    struct Case
+    {
+        QString typed;
+        int index;
+    };
+    const Case cases[] = {{"Выключение", 1},
+                          {"Переключ", -1},
+                          {"выключение", -1},
+                          {"Переключение", 2},
+                          {"Включение ", -1}};
+    for (const Case& c : cases) {
+        window.ComboBox4->setFocus();
+        window.ComboBox4->lineEdit()->selectAll();
+        typeText(window.ComboBox4->lineEdit(), c.typed);
+        QTest::keyClick(window.ComboBox4->lineEdit(), Qt::Key_Return);
+        EXPECT_EQ(window.ComboBox4->currentIndex(), c.index) << c.typed.toStdString();
+        EXPECT_EQ(window.ComboBox4->currentText(), c.typed);
+        EXPECT_EQ(window.ComboBox4->count(), 3);
+        EXPECT_EQ(window.rows().actionIndex(4), c.index);
+    }
+    // A time typed over the list's end selects nothing, and so does the code table's index.
+    window.ComboBox16->setFocus();
+    window.ComboBox16->lineEdit()->selectAll();
+    typeText(window.ComboBox16->lineEdit(), "17");
+    EXPECT_EQ(window.rows().timeIndex(4), -1);
+    window.ComboBox16->lineEdit()->selectAll();
+    typeText(window.ComboBox16->lineEdit(), "16");
+    EXPECT_EQ(window.rows().timeIndex(4), 15);
+}
+
+TEST(Focus, TabOrderRunsThroughCodesActionsTimesPortAndWraps)
+{
+    TForm1 window(portsOf({"COM1"}));
+    showActive(window);
+    ASSERT_EQ(QApplication::focusWidget(), window.Edit1);
+    QStringList expected;
+    for (int n = 2; n <= 12; ++n)
+        expected << QString("Edit%1").arg(n);
+    for (int n = 1; n <= 25; ++n)
+        expected << QString("ComboBox%1").arg(n);
+    expected << "Edit1";
+    for (const QString& name : expected) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        // An editable selector's edit field is part of the selector.
+        if (qobject_cast<QLineEdit*>(focused) && qobject_cast<QComboBox*>(focused->parentWidget()))
+            focused = focused->parentWidget();
+        EXPECT_EQ(focused->objectName(), name);
+    }
+}
+
+TEST(Boxes, ClosedPortBoxesAreUnownedAndLeaveTheWindowUsable)
+{
+    TForm1 window(portsOf({}));
+    window.show();
+    struct Case
+    {
+        QToolButton* button;
+        QString text;
+        QString caption;
+    };
+    const Case cases[] = {
+        {window.SpeedButton2, "Откройте порт для приёма данных", "Приём данных в конфигуратор"},
+        {window.SpeedButton3, "Откройте порт для отправки данных", "Отправка данных в контроллер"},
+    };
+    for (const Case& c : cases) {
+        RxBuffer = "\x31\x12";
+        Boxes boxes({}, &window);
+        c.button->click();
+        ASSERT_EQ(boxes.seen().size(), 1u);
+        const SeenBox box = boxes.first();
+        EXPECT_EQ(box.text, c.text);
+        EXPECT_EQ(box.caption, c.caption);
+        EXPECT_EQ(box.icon, QMessageBox::Information);
+        EXPECT_EQ(box.buttons, QStringList{"ОК"});
+        EXPECT_FALSE(box.owned);
+        EXPECT_EQ(box.modality, Qt::NonModal);
+        EXPECT_TRUE(box.windowUsable);
+        EXPECT_TRUE(RxBuffer.empty());
+    }
+}
+
+TEST(Boxes, AboutBoxHasSevenLinesNoIconNoOwner)
+{
+    TForm1 window(portsOf({}));
+    window.show();
+    Boxes boxes({}, &window);
+    window.SpeedButton4->click();
+    ASSERT_EQ(boxes.seen().size(), 1u);
+    const SeenBox box = boxes.first();
+    EXPECT_EQ(box.caption, QString("От автора"));
+    EXPECT_EQ(box.icon, QMessageBox::NoIcon);
+    EXPECT_EQ(box.buttons, QStringList{"ОК"});
+    EXPECT_FALSE(box.owned);
+    EXPECT_TRUE(box.windowUsable);
+    const QStringList lines = box.text.split('\n');
+    ASSERT_EQ(lines.size(), 7);
+    EXPECT_EQ(lines[4], QString("Разработчики rc-configurator"));
+    EXPECT_EQ(lines[5], QString("rc-configurator@example.org"));
+    EXPECT_TRUE(lines[6].contains("2026"));
+}
+
+TEST(Boxes, ConfirmationAnswersYesOnlyByYesOrEnter)
+{
+    // The box itself: owned, modal, "Да" by default, Escape and closing answer "Нет".
+    TForm1 window(portsOf({}));
+    window.show();
+    const std::pair<QString, int> cases[] = {
+        {"Да", IDYES}, {"Return", IDYES}, {"Нет", IDNO}, {"Escape", IDNO}, {"Close", IDNO}};
+    for (const auto& [answer, expected] : cases) {
+        Boxes boxes([&](const SeenBox&) { return answer; }, &window);
+        const int result = MessageBoxA(&window, "Обновить настройки в контроллере?", "Внимание!",
+                                       MB_YESNO | MB_ICONWARNING);
+        EXPECT_EQ(result, expected) << answer.toStdString();
+        ASSERT_EQ(boxes.seen().size(), 1u);
+        EXPECT_EQ(boxes.first().buttons, (QStringList{"Да", "Нет"}));
+        EXPECT_EQ(boxes.first().defaultButton, QString("Да"));
+        EXPECT_EQ(boxes.first().icon, QMessageBox::Warning);
+        EXPECT_TRUE(boxes.first().owned);
+        EXPECT_FALSE(boxes.first().windowUsable);
+    }
+}
+
+TEST(Exit, WithThePortClosedTheWindowCloses)
+{
+    TForm1 window(portsOf({}));
+    window.show();
+    Boxes boxes;
+    window.SpeedButton5->click();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(boxes.seen().empty());
+}

@@ -1,0 +1,22 @@
+// An editable drop-down selector whose selection follows its text, as a list control's does:
+// a text equal to an item selects that item, any other text leaves no item selected. Typed texts
+// are never added to the items.
+#pragma once
+
+#include <QComboBox>
+
+class ComboBox : public QComboBox
+{
+    Q_OBJECT
+
+public:
+    explicit ComboBox(QWidget* parent = nullptr);
+
+    // Puts text into the edit field and selects the item it names, or none.
+    void setText(const QString& text);
+    // Selects item index; an index outside the list leaves no item selected.
+    void setItemIndex(int index);
+
+private:
+    void handleTextEdited(const QString& text);
+};

@@ -1,0 +1,23 @@
+#include "ErrorGuard.h"
+
+#include "BCPort.h"
+#include "MessageBox.h"
+
+#include <QString>
+
+#include <exception>
+
+bool runGuarded(QWidget* owner, const std::function<void()>& handler)
+{
+    QString message;
+    try {
+        handler();
+        return true;
+    } catch (const ESerialError& e) {
+        message = e.message();
+    } catch (const std::exception& e) {
+        message = QString::fromUtf8(e.what());
+    }
+    showErrorBox(owner, message);
+    return false;
+}

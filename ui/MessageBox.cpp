@@ -1,0 +1,89 @@
+#include "MessageBox.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QWidget>
+
+namespace {
+
+// When a box closes, the window that was active before it becomes active again, as the system
+// does for a closed box; the window then puts the focus back where it was.
+class ReturnActivation
+{
+public:
+    ReturnActivation() : m_previous(QApplication::activeWindow()) {}
+    ~ReturnActivation()
+    {
+        if (m_previous && m_previous->isVisible() && !QApplication::activeWindow())
+            m_previous->activateWindow();
+    }
+
+private:
+    QPointer<QWidget> m_previous;
+};
+
+} // namespace
+
+static QMessageBox::Icon iconOf(unsigned flags)
+{
+    switch (flags & 0xF0) {
+    case MB_ICONERROR:
+        return QMessageBox::Critical;
+    case MB_ICONWARNING:
+        return QMessageBox::Warning;
+    case MB_ICONINFORMATION:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+int MessageBoxA(QWidget* owner, const QString& text, const QString& caption, unsigned flags)
+{
+    const ReturnActivation returnActivation;
+    QMessageBox box(iconOf(flags), caption, text, QMessageBox::NoButton, owner);
+    QPushButton* yes = nullptr;
+    QPushButton* no = nullptr;
+    if ((flags & 0x0F) == MB_YESNO) {
+        yes = box.addButton(QStringLiteral("Да"), QMessageBox::YesRole);
+        no = box.addButton(QStringLiteral("Нет"), QMessageBox::NoRole);
+        box.setDefaultButton(yes);
+        box.setEscapeButton(no);
+    } else {
+        QPushButton* ok = box.addButton(QStringLiteral("ОК"), QMessageBox::AcceptRole);
+        box.setDefaultButton(ok);
+        box.setEscapeButton(ok);
+    }
+
+    if (owner) {
+        box.exec();
+    } else {
+        // Non-modal: the main window stays usable while this box waits for its answer.
+        box.setWindowModality(Qt::NonModal);
+        QEventLoop loop;
+        QObject::connect(&box, &QMessageBox::finished, &loop, &QEventLoop::quit);
+        box.show();
+        loop.exec();
+    }
+
+    if (!yes)
+        return IDOK;
+    return box.clickedButton() == yes ? IDYES : IDNO;
+}
+
+void showErrorBox(QWidget* owner, const QString& message)
+{
+    // The owner may not be shown yet (a failure while the window is being created): the box is
+    // then shown on its own, still modal.
+    const ReturnActivation returnActivation;
+    QWidget* parent = owner && owner->isVisible() ? owner : nullptr;
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Конфигуратор ДУ"),
+                    message + QLatin1Char('.'), QMessageBox::NoButton, parent);
+    QPushButton* ok = box.addButton(QStringLiteral("ОК"), QMessageBox::AcceptRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+    box.exec();
+}

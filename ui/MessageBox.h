@@ -1,0 +1,31 @@
+// Message boxes of the window, over QMessageBox, and the standard error box.
+//
+// A box without owner leaves every window usable while it is open: it is shown non-modal and
+// waited for in a local event loop. A box with an owner is modal: the windows are disabled
+// until it is answered. Either way the event loop keeps running, so the serial notifications
+// are handled while a box is open.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// Buttons and icon, combined with |.
+constexpr unsigned MB_OK = 0x00;
+constexpr unsigned MB_YESNO = 0x04;
+constexpr unsigned MB_ICONERROR = 0x10;
+constexpr unsigned MB_ICONWARNING = 0x30;
+constexpr unsigned MB_ICONINFORMATION = 0x40;
+
+// Answers.
+constexpr int IDOK = 1;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
+
+// Shows text under caption and returns the answer. Yes/No boxes have "Да" as the default
+// button; Escape or closing the box answers "Нет". An OK box closed any way answers IDOK.
+int MessageBoxA(QWidget* owner, const QString& text, const QString& caption, unsigned flags);
+
+// The application's standard error box: caption "Конфигуратор ДУ", the message followed by a
+// full stop, error icon, "ОК", modal.
+void showErrorBox(QWidget* owner, const QString& message);

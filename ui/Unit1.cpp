@@ -1,0 +1,405 @@
+#include "Unit1.h"
+
+#include "ComboBox.h"
+#include "ErrorGuard.h"
+#include "Frames.h"
+#include "HexText.h"
+#include "MessageBox.h"
+#include "Reception.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QGroupBox>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolButton>
+
+std::string RxBuffer;
+std::string RxChunk;
+QString HexPair;
+int HexValue = 0;
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+// The unit's finalization: the texts are emptied at program end; HexValue keeps its value.
+struct UnitFinalization
+{
+    ~UnitFinalization()
+    {
+        RxBuffer.clear();
+        RxChunk.clear();
+        HexPair.clear();
+    }
+} finalization;
+
+constexpr int ClientWidth = 439;
+constexpr int ClientHeight = 415;
+constexpr int RowPitch = 24;
+
+// The layout was made for "MS Sans Serif". Where it is missing, a condensed sans keeps every
+// text inside its control (the ordinary DejaVu Sans is too wide for the row labels).
+QFont sansFont(int pixelSize, bool bold)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                      QStringLiteral("DejaVu Sans Condensed")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+QString twoDigits(int n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+TForm1::TForm1(TPortEnumerator ports, QWidget* parent) : QWidget(parent)
+{
+    createControls();
+    BComPort1->setPortEnumerator(std::move(ports));
+    connectHandlers();
+    guarded(&TForm1::FormCreate, this);
+}
+
+TForm1::~TForm1()
+{
+    if (Form1 == this)
+        Form1 = nullptr;
+}
+
+void TForm1::createControls()
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Конфигуратор приёмника ДУ"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/window.png")));
+    setFont(sansFont(11, false));
+    setFixedSize(ClientWidth, ClientHeight);
+    // The window itself can hold the focus (set from code only), so that disabling the port
+    // selector leaves it there instead of in the next field.
+    setFocusPolicy(Qt::NoFocus);
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel1->setGeometry(0, 0, ClientWidth, 57);
+
+    ComboBox25 = new ComboBox(Panel1);
+    ComboBox25->setObjectName(QStringLiteral("ComboBox25"));
+    ComboBox25->setGeometry(8, 16, 73, 24);
+    ComboBox25->setFont(sansFont(13, true));
+    ComboBox25->setEditText(QStringLiteral("COM1"));
+    ComboBox25->setToolTip(QStringLiteral("Выбор порта"));
+
+    struct ButtonSpec
+    {
+        QToolButton** button;
+        const char* name;
+        const char* hint;
+        const char* icon;
+    };
+    const ButtonSpec buttons[] = {
+        {&SpeedButton1, "SpeedButton1", "Открыть/Закрыть порт", "port-closed"},
+        {&SpeedButton2, "SpeedButton2", "Считать настройки из приёмника", "read"},
+        {&SpeedButton3, "SpeedButton3", "Записать настройки в приёмник", "write"},
+        {&SpeedButton4, "SpeedButton4", "От автора", "about"},
+        {&SpeedButton5, "SpeedButton5", "Выход", "exit"},
+    };
+    int left = 88;
+    for (const ButtonSpec& spec : buttons) {
+        auto* button = new QToolButton(Panel1);
+        button->setObjectName(QString::fromLatin1(spec.name));
+        button->setGeometry(left, 8, 41, 41);
+        button->setToolTip(QString::fromUtf8(spec.hint));
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setIconSize(QSize(32, 32));
+        button->setIcon(QIcon(QStringLiteral(":/icons/%1.png").arg(QLatin1String(spec.icon))));
+        *spec.button = button;
+        left += 48;
+    }
+    // The toggle shows whether the port is open.
+    QIcon portIcon;
+    portIcon.addFile(QStringLiteral(":/icons/port-closed.png"), QSize(), QIcon::Normal, QIcon::Off);
+    portIcon.addFile(QStringLiteral(":/icons/port-open.png"), QSize(), QIcon::Normal, QIcon::On);
+    SpeedButton1->setIcon(portIcon);
+    SpeedButton1->setCheckable(true);
+
+    QLabel** labels[] = {&Label1, &Label2, &Label3, &Label4,  &Label5,  &Label6,
+                         &Label7, &Label8, &Label9, &Label10, &Label11, &Label12};
+    for (int n = 1; n <= rc::OutputCount; ++n) {
+        auto* label = new QLabel(QStringLiteral("Выход ") + twoDigits(n), this);
+        label->setObjectName(QStringLiteral("Label%1").arg(n));
+        label->setGeometry(8, 88 + RowPitch * (n - 1), 80, 20);
+        label->setFont(sansFont(16, true));
+        *labels[n - 1] = label;
+    }
+
+    auto makeGroup = [this](const char* name, const char* caption, int x, int width) {
+        auto* group = new QGroupBox(QString::fromUtf8(caption), this);
+        group->setObjectName(QString::fromLatin1(name));
+        group->setGeometry(x, 64, width, 321);
+        group->setFont(sansFont(13, true));
+        return group;
+    };
+    GroupBox1 = makeGroup("GroupBox1", "Код кнопки", 96, 105);
+    GroupBox2 = makeGroup("GroupBox2", "Действие", 208, 153);
+    GroupBox3 = makeGroup("GroupBox3", "Время", 368, 65);
+
+    QLineEdit** edits[] = {&Edit1, &Edit2, &Edit3, &Edit4,  &Edit5,  &Edit6,
+                           &Edit7, &Edit8, &Edit9, &Edit10, &Edit11, &Edit12};
+    ComboBox** selectors[] = {&ComboBox1,  &ComboBox2,  &ComboBox3,  &ComboBox4,  &ComboBox5,
+                              &ComboBox6,  &ComboBox7,  &ComboBox8,  &ComboBox9,  &ComboBox10,
+                              &ComboBox11, &ComboBox12, &ComboBox13, &ComboBox14, &ComboBox15,
+                              &ComboBox16, &ComboBox17, &ComboBox18, &ComboBox19, &ComboBox20,
+                              &ComboBox21, &ComboBox22, &ComboBox23, &ComboBox24};
+    const QStringList actionItems = {QStringLiteral("Включение"), QStringLiteral("Выключение"),
+                                     QStringLiteral("Переключение")};
+    QStringList timeItems;
+    for (int t = 1; t <= rc::TimeItemCount; ++t)
+        timeItems << QString::number(t);
+
+    auto makeSelector = [](QGroupBox* group, int number, const QStringList& items) {
+        auto* box = new ComboBox(group);
+        box->setObjectName(QStringLiteral("ComboBox%1").arg(number));
+        box->addItems(items);
+        box->setCurrentIndex(-1);
+        box->setEditText(QStringLiteral("ComboBox1")); // design text until a row is set
+        return box;
+    };
+
+    for (int n = 1; n <= rc::OutputCount; ++n) {
+        const int top = 24 + RowPitch * (n - 1);
+        auto* edit = new QLineEdit(QStringLiteral("FFFFFFFF"), GroupBox1);
+        edit->setObjectName(QStringLiteral("Edit%1").arg(n));
+        edit->setGeometry(8, top, 89, 24);
+        *edits[n - 1] = edit;
+        m_rows.codes[n - 1] = edit;
+
+        ComboBox* action = makeSelector(GroupBox2, n, actionItems);
+        action->setGeometry(8, n <= 7 ? top : top + 1, 137, 24);
+        *selectors[n - 1] = action;
+        m_rows.actions[n - 1] = action;
+
+        ComboBox* time = makeSelector(GroupBox3, n + 12, timeItems);
+        time->setGeometry(8, top, 49, 24);
+        time->setMaxVisibleItems(8);
+        *selectors[n + 11] = time;
+        m_rows.times[n - 1] = time;
+    }
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(true);
+    StatusBar1->setGeometry(0, ClientHeight - 17, ClientWidth, 17);
+
+    BComPort1 = new TBComPort(this);
+    BComPort1->setObjectName(QStringLiteral("BComPort1"));
+
+    // Keyboard order: the code fields, the action selectors, the time selectors, the port
+    // selector; Qt's chain wraps round by itself.
+    QWidget* previous = Edit1;
+    for (QWidget* next : std::initializer_list<QWidget*>{
+             Edit2,      Edit3,      Edit4,      Edit5,      Edit6,      Edit7,
+             Edit8,      Edit9,      Edit10,     Edit11,     Edit12,     ComboBox1,
+             ComboBox2,  ComboBox3,  ComboBox4,  ComboBox5,  ComboBox6,  ComboBox7,
+             ComboBox8,  ComboBox9,  ComboBox10, ComboBox11, ComboBox12, ComboBox13,
+             ComboBox14, ComboBox15, ComboBox16, ComboBox17, ComboBox18, ComboBox19,
+             ComboBox20, ComboBox21, ComboBox22, ComboBox23, ComboBox24, ComboBox25}) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
+}
+
+void TForm1::connectHandlers()
+{
+    connect(SpeedButton1, &QToolButton::clicked, this,
+            [this] { guarded(&TForm1::SpeedButton1Click, SpeedButton1); });
+    connect(SpeedButton2, &QToolButton::clicked, this,
+            [this] { guarded(&TForm1::SpeedButton2Click, SpeedButton2); });
+    connect(SpeedButton3, &QToolButton::clicked, this,
+            [this] { guarded(&TForm1::SpeedButton3Click, SpeedButton3); });
+    connect(SpeedButton4, &QToolButton::clicked, this,
+            [this] { guarded(&TForm1::SpeedButton4Click, SpeedButton4); });
+    connect(SpeedButton5, &QToolButton::clicked, this,
+            [this] { guarded(&TForm1::SpeedButton5Click, SpeedButton5); });
+    BComPort1->OnRxChar = [this](TBComPort* sender, int count) { BComPort1RxChar(sender, count); };
+    connect(BComPort1, &TBComPort::failed, this, &TForm1::handlePortFailure);
+}
+
+void TForm1::guarded(void (TForm1::*handler)(QObject*), QObject* sender)
+{
+    runGuarded(this, [this, handler, sender] { (this->*handler)(sender); });
+}
+
+void TForm1::setStartRows()
+{
+    for (int n = 1; n <= rc::OutputCount; ++n)
+        m_rows.actions[n - 1]->setItemIndex(0);
+    for (int n = 1; n <= rc::OutputCount; ++n)
+        m_rows.times[n - 1]->setItemIndex(0);
+}
+
+void TForm1::FormCreate(QObject*)
+{
+    QStringList ports;
+    BComPort1->EnumComPorts(ports);
+    ComboBox25->clear();
+    ComboBox25->addItems(ports);
+    ComboBox25->setItemIndex(0);
+    setStartRows();
+}
+
+void TForm1::Convert()
+{
+    const std::u32string pair = HexPair.toStdU32String();
+    HexValue =
+        rc::hexPairValue(pair.size() > 0 ? pair[0] : U'\0', pair.size() > 1 ? pair[1] : U'\0');
+}
+
+void TForm1::SpeedButton1Click(QObject*)
+{
+    if (SpeedButton1->isChecked()) {
+        try {
+            BComPort1->SetPort(ComboBox25->currentText());
+            BComPort1->BaudRate = br9600;
+            BComPort1->Open();
+        } catch (...) {
+            SpeedButton1->setChecked(false); // never show an open port that is closed
+            throw;
+        }
+        // Qt would hand the focus of a disabled selector to the next field; it rests on the
+        // window instead, in no code field.
+        QWidget* focused = focusWidget();
+        if (focused && (focused == ComboBox25 || ComboBox25->isAncestorOf(focused)))
+            setFocus(Qt::OtherFocusReason);
+        ComboBox25->setEnabled(false);
+    } else {
+        try {
+            BComPort1->Close();
+        } catch (...) {
+            ComboBox25->setEnabled(true); // the device is released all the same
+            throw;
+        }
+        ComboBox25->setEnabled(true);
+    }
+    RxBuffer.clear();
+}
+
+void TForm1::SpeedButton2Click(QObject*)
+{
+    RxBuffer.clear();
+    if (BComPort1->Connected())
+        BComPort1->Write(std::string(1, static_cast<char>(rc::ReadRequestByte)));
+    else
+        MessageBoxA(nullptr, QStringLiteral("Откройте порт для приёма данных"),
+                    QStringLiteral("Приём данных в конфигуратор"), MB_OK | MB_ICONINFORMATION);
+}
+
+void TForm1::SpeedButton3Click(QObject*)
+{
+    const QString caption = QStringLiteral("Отправка данных в контроллер");
+    if (!BComPort1->Connected()) {
+        MessageBoxA(nullptr, QStringLiteral("Откройте порт для отправки данных"), caption,
+                    MB_OK | MB_ICONINFORMATION);
+        RxBuffer.clear();
+        return;
+    }
+    for (int n = 1; n <= rc::OutputCount; ++n) {
+        if (!rc::isSendableCode(m_rows.codeText(n))) {
+            MessageBoxA(nullptr, QStringLiteral("Отсутствуют или ошибочные данные для отправки"),
+                        caption, MB_OK | MB_ICONERROR);
+            RxBuffer.clear();
+            return;
+        }
+    }
+    if (MessageBoxA(this, QStringLiteral("Обновить настройки в контроллере?"),
+                    QStringLiteral("Внимание!"), MB_YESNO | MB_ICONWARNING) == IDYES) {
+        // Each byte is computed from the controls just before it goes out, the code pairs
+        // through HexPair, Convert and HexValue.
+        const rc::PairConverter convert = [](const rc::CodeText& pair) {
+            HexPair = QString::fromStdU32String(pair);
+            Convert();
+            return HexValue;
+        };
+        for (std::size_t offset = 0; offset < rc::FrameLength; ++offset) {
+            const auto byte = rc::writeFrameByte(offset, m_rows, convert);
+            BComPort1->Write(std::string(1, static_cast<char>(byte)));
+        }
+    }
+    RxBuffer.clear();
+}
+
+void TForm1::SpeedButton4Click(QObject*)
+{
+    MessageBoxA(nullptr,
+                QStringLiteral("Программа распространяется «как есть»,\n"
+                               "без каких-либо гарантий.\n"
+                               "Автор не несёт ответственности за вред от её использования.\n"
+                               "При передаче программы ссылка на автора обязательна.\n"
+                               "Разработчики rc-configurator\n"
+                               "rc-configurator@example.org\n"
+                               "Декабрь 2026, Россия"),
+                QStringLiteral("От автора"), MB_OK);
+}
+
+void TForm1::SpeedButton5Click(QObject*)
+{
+    if (BComPort1->Connected())
+        BComPort1->Close();
+    close();
+}
+
+void TForm1::BComPort1RxChar(TBComPort*, int Count)
+{
+    RxChunk = BComPort1->Read(Count);
+    const rc::ReceiveResult result = rc::receivePiece(RxBuffer, RxChunk, m_rows);
+    if (result.noticeTaken)
+        RxChunk = QString::fromStdU32String(result.noticeText).toStdString();
+}
+
+void TForm1::handlePortFailure(const QString& message)
+{
+    // The port is already closed: the toggle and the selector follow before the report.
+    SpeedButton1->setChecked(false);
+    ComboBox25->setEnabled(true);
+    showErrorBox(this, message);
+}
+
+bool TForm1::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate) {
+        // With no control to return to, the focus goes to the first in the keyboard order.
+        QWidget* focused = focusWidget();
+        if (!focused || focused == this)
+            Edit1->setFocus(Qt::ActiveWindowFocusReason);
+    }
+    return QWidget::event(event);
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    if (!m_placed) {
+        // Placed once, centred on the whole virtual desktop, from the screen origin.
+        m_placed = true;
+        const QRect desktop = screen()->virtualGeometry();
+        const QSize outer = frameGeometry().size();
+        move(std::max(0, (desktop.width() - outer.width()) / 2),
+             std::max(0, (desktop.height() - outer.height()) / 2));
+    }
+    QWidget::showEvent(event);
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    if (event->isAccepted())
+        QCoreApplication::quit(); // closing the window ends the program
+}

@@ -1,0 +1,133 @@
+// The main window: the port selector and five tool buttons in the top panel, below them the
+// twelve output rows in three framed columns (button code, action, time).
+#pragma once
+
+#include "BCPort.h"
+#include "FormRows.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <string>
+
+class ComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QStatusBar;
+class QToolButton;
+
+// Unit-level texts of received bytes: the accumulator and the current piece (then the code text
+// of a code notice). Emptied at program end.
+extern std::string RxBuffer;
+extern std::string RxChunk;
+// Input and output of Convert.
+extern QString HexPair;
+extern int HexValue;
+
+class TForm1 : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // ports lists the system's serial devices for the port selector.
+    explicit TForm1(TPortEnumerator ports = TBComPort::systemPorts, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    QFrame* Panel1 = nullptr;
+    ComboBox* ComboBox25 = nullptr;
+    QToolButton* SpeedButton1 = nullptr;
+    QToolButton* SpeedButton2 = nullptr;
+    QToolButton* SpeedButton3 = nullptr;
+    QToolButton* SpeedButton4 = nullptr;
+    QToolButton* SpeedButton5 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* Label7 = nullptr;
+    QLabel* Label8 = nullptr;
+    QLabel* Label9 = nullptr;
+    QLabel* Label10 = nullptr;
+    QLabel* Label11 = nullptr;
+    QLabel* Label12 = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QGroupBox* GroupBox2 = nullptr;
+    QGroupBox* GroupBox3 = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    QLineEdit* Edit2 = nullptr;
+    QLineEdit* Edit3 = nullptr;
+    QLineEdit* Edit4 = nullptr;
+    QLineEdit* Edit5 = nullptr;
+    QLineEdit* Edit6 = nullptr;
+    QLineEdit* Edit7 = nullptr;
+    QLineEdit* Edit8 = nullptr;
+    QLineEdit* Edit9 = nullptr;
+    QLineEdit* Edit10 = nullptr;
+    QLineEdit* Edit11 = nullptr;
+    QLineEdit* Edit12 = nullptr;
+    ComboBox* ComboBox1 = nullptr;
+    ComboBox* ComboBox2 = nullptr;
+    ComboBox* ComboBox3 = nullptr;
+    ComboBox* ComboBox4 = nullptr;
+    ComboBox* ComboBox5 = nullptr;
+    ComboBox* ComboBox6 = nullptr;
+    ComboBox* ComboBox7 = nullptr;
+    ComboBox* ComboBox8 = nullptr;
+    ComboBox* ComboBox9 = nullptr;
+    ComboBox* ComboBox10 = nullptr;
+    ComboBox* ComboBox11 = nullptr;
+    ComboBox* ComboBox12 = nullptr;
+    ComboBox* ComboBox13 = nullptr;
+    ComboBox* ComboBox14 = nullptr;
+    ComboBox* ComboBox15 = nullptr;
+    ComboBox* ComboBox16 = nullptr;
+    ComboBox* ComboBox17 = nullptr;
+    ComboBox* ComboBox18 = nullptr;
+    ComboBox* ComboBox19 = nullptr;
+    ComboBox* ComboBox20 = nullptr;
+    ComboBox* ComboBox21 = nullptr;
+    ComboBox* ComboBox22 = nullptr;
+    ComboBox* ComboBox23 = nullptr;
+    ComboBox* ComboBox24 = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    TBComPort* BComPort1 = nullptr;
+
+    // Handlers.
+    void FormCreate(QObject* Sender);
+    void SpeedButton1Click(QObject* Sender); // open/close toggle
+    void SpeedButton2Click(QObject* Sender); // read the receiver's settings
+    void SpeedButton3Click(QObject* Sender); // write the settings to the receiver
+    void SpeedButton4Click(QObject* Sender); // about box
+    void SpeedButton5Click(QObject* Sender); // exit
+    void BComPort1RxChar(TBComPort* Sender, int Count);
+
+    // HexPair's two hexadecimal characters into HexValue, 0 to 255. Touches nothing of the
+    // window, so it works before the window exists.
+    static void Convert();
+
+    // The twelve rows as the protocol core sees them.
+    rc::RowAccess& rows() { return m_rows; }
+
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createControls();
+    void connectHandlers();
+    void setStartRows();
+    void handlePortFailure(const QString& message);
+    // Runs a handler under the error guard.
+    void guarded(void (TForm1::*handler)(QObject*), QObject* sender);
+
+    FormRows m_rows;
+    bool m_placed = false;
+};
+
+// The main window, once created.
+extern TForm1* Form1;
