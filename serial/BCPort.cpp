@@ -2,6 +2,7 @@
 
 #include <QCollator>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -17,6 +18,11 @@
 #ifdef Q_OS_UNIX
 #include <poll.h>
 #include <unistd.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#include <linux/serial.h>
+#include <sys/ioctl.h>
 #endif
 
 namespace {
@@ -119,8 +125,50 @@ void TBComPort::setPortEnumerator(TPortEnumerator enumerator)
     m_enumerator = std::move(enumerator);
 }
 
+#ifdef Q_OS_LINUX
+namespace {
+
+// A legacy 8250 port name is listed by the kernel whether or not a UART answers behind it.
+bool hasUart(const QString& name)
+{
+    const int fd = ::open(QFile::encodeName(QStringLiteral("/dev/") + name).constData(),
+                          O_RDWR | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return errno == EACCES || errno == EBUSY; // there, but not ours to open now
+    serial_struct info{};
+    const bool known = ::ioctl(fd, TIOCGSERIAL, &info) != 0 || info.type != PORT_UNKNOWN;
+    ::close(fd);
+    return known;
+}
+
+// The serial devices the kernel lists: every tty backed by a device. This is the list Qt's
+// port enumeration gives too, without its walk through every attribute of every tty, which
+// cost the start-up tens of milliseconds.
+std::optional<QStringList> kernelPorts()
+{
+    QDir ttys(QStringLiteral("/sys/class/tty"));
+    if (!ttys.exists())
+        return std::nullopt;
+    QStringList names;
+    for (const QString& name : ttys.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (!QFileInfo::exists(ttys.filePath(name + QStringLiteral("/device"))))
+            continue;
+        if (name.startsWith(QLatin1String("ttyS")) && !hasUart(name))
+            continue;
+        names.append(name);
+    }
+    return names;
+}
+
+} // namespace
+#endif
+
 std::optional<QStringList> TBComPort::systemPorts()
 {
+#ifdef Q_OS_LINUX
+    if (auto names = kernelPorts())
+        return names;
+#endif
     QStringList names;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
         names.append(info.portName());

@@ -113,7 +113,7 @@ private:
     void reportOnce(const QString& message);
     QString deviceLocation() const;
 
-    static constexpr std::chrono::milliseconds HangupPollInterval{250};
+    static constexpr std::chrono::milliseconds HangupPollInterval{1000};
 
     QSerialPort* m_serial = nullptr;
     QTimer* m_hangupTimer = nullptr;

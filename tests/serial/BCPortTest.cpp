@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QSerialPort>
+#include <QSerialPortInfo>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -503,3 +504,16 @@ TEST_F(PortTest, PortNameCannotChangeWhileConnected)
 }
 
 } // namespace
+
+// The port list reads the kernel's tty list itself; it must find what Qt's own enumeration finds.
+TEST(PortList, SystemListMatchesQtsEnumeration)
+{
+    QStringList qtNames;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+        qtNames.append(info.portName());
+    auto ours = TBComPort::systemPorts();
+    ASSERT_TRUE(ours.has_value());
+    qtNames.sort();
+    ours->sort();
+    EXPECT_EQ(*ours, qtNames);
+}
