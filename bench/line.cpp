@@ -1,0 +1,219 @@
+// Time on the line: the real window (offscreen, in this process) against rc-receiver-sim with
+// its pacing on.
+//
+//   bench_line [--runs N]
+//
+// Read: from clicking SpeedButton2 to the notification handler having filled the twelfth row.
+// Write: from clicking "Да" in the confirmation box to the simulator's "< write" log line
+// arriving here (its own logging and the pipe are included, nothing is subtracted); the moment
+// SpeedButton3Click returns, with all 49 bytes handed to the port, is printed beside it.
+// Limits at 9600 bit/s, 10 bits a byte: read 1 + 49 bytes 52.1 ms, write 49 bytes 51.0 ms.
+#include "ComboBox.h"
+#include "Frames.h"
+#include "SimProcess.h"
+#include "Unit1.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr double ByteMs = 10.0 * 1000.0 / 9600.0;
+constexpr double ReadLimitMs = 50 * ByteMs;  // request and reply
+constexpr double WriteLimitMs = 49 * ByteMs; // write frame
+constexpr int DeadlineMs = 5000;
+
+double msBetween(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+void printRow(const char* name, const std::vector<double>& v, double limit)
+{
+    const double m = median(v);
+    // The width counts bytes: widen it by what the UTF-8 letters take beyond one column each.
+    const int width = 34 + int(std::strlen(name)) - int(QString::fromUtf8(name).size());
+    std::printf("  %-*s %8.2f %8.2f %8.2f %8.1f %9.3f\n", width, name, m,
+                *std::min_element(v.begin(), v.end()), *std::max_element(v.begin(), v.end()), limit,
+                m / limit);
+}
+
+[[noreturn]] void fail(const QString& why)
+{
+    std::fprintf(stderr, "bench_line: %s\n", qPrintable(why));
+    std::exit(1);
+}
+
+// Clicks "Да" in the confirmation box as soon as it is shown; remembers when.
+class YesClicker : public QObject
+{
+public:
+    std::optional<Clock::time_point> clickedAt;
+
+    YesClicker()
+    {
+        connect(&m_timer, &QTimer::timeout, this, &YesClicker::look);
+        m_timer.setInterval(1);
+    }
+    void arm()
+    {
+        clickedAt.reset();
+        m_timer.start();
+    }
+
+private:
+    void look()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box || !box->isVisible())
+                continue;
+            for (QAbstractButton* button : box->buttons()) {
+                if (button->text() == QStringLiteral("Да")) {
+                    m_timer.stop();
+                    clickedAt = Clock::now();
+                    button->click();
+                    return;
+                }
+            }
+        }
+    }
+    QTimer m_timer;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    int runs = 9;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--runs" && i + 1 < argc)
+            runs = std::max(1, std::atoi(argv[++i]));
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Конфигуратор ДУ"));
+
+    SimProcess sim; // paced at the line rate
+    if (!sim.start())
+        fail(sim.error());
+    const auto table = sim.dump();
+    if (!table)
+        fail(QStringLiteral("the simulator gave no dump"));
+
+    TForm1 form;
+    Form1 = &form;
+    form.ComboBox25->setText(sim.path());
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        fail(QStringLiteral("the window was not shown"));
+    form.SpeedButton1->click();
+    if (!form.BComPort1->Connected())
+        fail(QStringLiteral("the port did not open: ") + sim.path());
+
+    // The handler, then a look at row 12: it is written last when a reply is applied.
+    QLineEdit* codes[12] = {form.Edit1, form.Edit2,  form.Edit3,  form.Edit4,
+                            form.Edit5, form.Edit6,  form.Edit7,  form.Edit8,
+                            form.Edit9, form.Edit10, form.Edit11, form.Edit12};
+    std::optional<Clock::time_point> filledAt;
+    QEventLoop* waiting = nullptr;
+    form.BComPort1->OnRxChar = [&](TBComPort* sender, int count) {
+        form.BComPort1RxChar(sender, count);
+        if (!filledAt &&
+            form.rows().timeIndex(12) ==
+                rc::selectorIndex((*table)[11][3] - 1, rc::TimeItemCount) &&
+            codes[11]->text() != QStringLiteral("FFFFFFFF")) {
+            filledAt = Clock::now();
+            if (waiting)
+                waiting->quit();
+        }
+    };
+    const auto waitUntil = [&](const std::function<bool()>& done) {
+        QEventLoop loop;
+        waiting = &loop;
+        QTimer::singleShot(DeadlineMs, &loop, &QEventLoop::quit);
+        if (!done())
+            loop.exec();
+        waiting = nullptr;
+        return done();
+    };
+
+    std::vector<double> readMs, writeMs, writeReturnMs;
+    for (int run = -1; run < runs; ++run) { // the first run warms up
+        for (QLineEdit* code : codes)
+            code->setText(QStringLiteral("FFFFFFFF"));
+        form.rows().setTimeIndex(12, -1);
+        filledAt.reset();
+        const auto start = Clock::now();
+        form.SpeedButton2->click();
+        if (!waitUntil([&] { return filledAt.has_value(); }))
+            fail(QStringLiteral("no settings reply filled the rows"));
+        if (run >= 0)
+            readMs.push_back(msBetween(start, *filledAt));
+        if (!sim.waitForLine(QStringLiteral("> reply"), DeadlineMs))
+            fail(sim.error());
+    }
+    for (int n = 1; n <= 12; ++n) {
+        const auto& out = (*table)[n - 1];
+        if (form.rows().actionIndex(n) != rc::selectorIndex(out[2], rc::ActionItemCount) ||
+            form.rows().timeIndex(n) != rc::selectorIndex(out[3] - 1, rc::TimeItemCount))
+            fail(QStringLiteral("row %1 does not show the receiver's settings").arg(n));
+    }
+
+    YesClicker yes;
+    for (int run = -1; run < runs; ++run) {
+        yes.arm();
+        form.SpeedButton3->click(); // returns once the 49 bytes are handed to the port
+        const auto returned = Clock::now();
+        if (!yes.clickedAt)
+            fail(QStringLiteral("no confirmation box was answered"));
+        if (!sim.waitForLine(QStringLiteral("< write"), DeadlineMs))
+            fail(sim.error());
+        const auto logged = Clock::now();
+        if (run == -1) {
+            const std::string frame = rc::buildWriteFrame(form.rows());
+            QStringList hex;
+            for (unsigned char byte : frame)
+                hex << QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper();
+            if (sim.lastLine() != QStringLiteral("< write ") + hex.join(QLatin1Char(' ')))
+                fail(QStringLiteral("the simulator got another frame: ") + sim.lastLine());
+        } else {
+            writeMs.push_back(msBetween(*yes.clickedAt, logged));
+            writeReturnMs.push_back(msBetween(*yes.clickedAt, returned));
+        }
+    }
+    form.SpeedButton1->click();
+
+    std::printf("\nTime on the line against rc-receiver-sim, paced, %d runs each\n", runs);
+    std::printf("  %-34s %8s %8s %8s %8s %9s   (ms)\n", "", "median", "min", "max", "limit",
+                "x limit");
+    printRow("read: click to row 12 filled", readMs, ReadLimitMs);
+    printRow("write: \"Да\" to sim's \"< write\" seen", writeMs, WriteLimitMs);
+    printRow("write: \"Да\" to handler returned", writeReturnMs, WriteLimitMs);
+    Form1 = nullptr;
+    return 0;
+}
