@@ -36,6 +36,26 @@ void ComboBox::setItemIndex(int index)
         setEditText(QString()); // no item selected: the field shows nothing
 }
 
+void ComboBox::setItemsKeepingText(const QStringList& items)
+{
+    const QString text = currentText();
+    const int cursor = lineEdit()->cursorPosition();
+    {
+        const QSignalBlocker blocker(this);
+        clear();
+        addItems(items);
+    }
+    setText(text);
+    lineEdit()->setCursorPosition(cursor);
+}
+
+void ComboBox::showPopup()
+{
+    if (OnDropDown)
+        OnDropDown();
+    QComboBox::showPopup();
+}
+
 void ComboBox::handleTextEdited(const QString& text)
 {
     const int cursor = lineEdit()->cursorPosition();

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <QComboBox>
+#include <QStringList>
+
+#include <functional>
 
 class ComboBox : public QComboBox
 {
@@ -16,6 +19,14 @@ public:
     void setText(const QString& text);
     // Selects item index; an index outside the list leaves no item selected.
     void setItemIndex(int index);
+    // Replaces the items and keeps the text shown: it selects its item in the new list, or
+    // stays shown with none selected when the list no longer has it.
+    void setItemsKeepingText(const QStringList& items);
+
+    // Called each time the list is about to drop down, before it shows.
+    std::function<void()> OnDropDown;
+
+    void showPopup() override;
 
 private:
     void handleTextEdited(const QString& text);

@@ -7,7 +7,7 @@
 
 #include <exception>
 
-bool runGuarded(QWidget* owner, const std::function<void()>& handler)
+bool runGuarded(QWidget* owner, const std::function<void()>& handler, const FailureReport& report)
 {
     QString message;
     try {
@@ -18,6 +18,9 @@ bool runGuarded(QWidget* owner, const std::function<void()>& handler)
     } catch (const std::exception& e) {
         message = QString::fromUtf8(e.what());
     }
-    showErrorBox(owner, message);
+    if (report)
+        report(message);
+    else
+        showErrorBox(owner, message);
     return false;
 }

@@ -4,8 +4,13 @@
 
 #include <functional>
 
+class QString;
 class QWidget;
 
-// Runs handler; a failure it throws is shown with the standard error box owned by owner.
-// Returns false when the handler failed.
-bool runGuarded(QWidget* owner, const std::function<void()>& handler);
+// Shows a failure's message to the user.
+using FailureReport = std::function<void(const QString& message)>;
+
+// Runs handler; a failure it throws is handed to report, or, without one, shown with the
+// standard error box owned by owner. Returns false when the handler failed.
+bool runGuarded(QWidget* owner, const std::function<void()>& handler,
+                const FailureReport& report = {});

@@ -5,16 +5,19 @@
 #include "Frames.h"
 #include "HexText.h"
 #include "MessageBox.h"
+#include "ReadWatch.h"
 #include "Reception.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFrame>
 #include <QGroupBox>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QToolButton>
 
@@ -67,6 +70,7 @@ TForm1::TForm1(TPortEnumerator ports, QWidget* parent) : QWidget(parent)
     createControls();
     BComPort1->setPortEnumerator(std::move(ports));
     connectHandlers();
+    m_status.portClosedAtStart();
     guarded(&TForm1::FormCreate, this);
 }
 
@@ -112,6 +116,8 @@ void TForm1::createControls()
         {&SpeedButton3, "SpeedButton3", "Записать настройки в приёмник", "write"},
         {&SpeedButton4, "SpeedButton4", "От автора", "about"},
         {&SpeedButton5, "SpeedButton5", "Выход", "exit"},
+        {&SpeedButton6, "SpeedButton6", "Сохранить таблицу в файл", "save-table"},
+        {&SpeedButton7, "SpeedButton7", "Загрузить таблицу из файла", "load-table"},
     };
     int left = 88;
     for (const ButtonSpec& spec : buttons) {
@@ -199,6 +205,13 @@ void TForm1::createControls()
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(true);
     StatusBar1->setGeometry(0, ClientHeight - 17, ClientWidth, 17);
+    m_status = StatusReporter(StatusBar1);
+    m_readWatch = new ReadWatch(this);
+
+    m_saveShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
+    m_saveShortcut->setContext(Qt::WindowShortcut);
+    m_loadShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);
+    m_loadShortcut->setContext(Qt::WindowShortcut);
 
     BComPort1 = new TBComPort(this);
     BComPort1->setObjectName(QStringLiteral("BComPort1"));
@@ -230,13 +243,37 @@ void TForm1::connectHandlers()
             [this] { guarded(&TForm1::SpeedButton4Click, SpeedButton4); });
     connect(SpeedButton5, &QToolButton::clicked, this,
             [this] { guarded(&TForm1::SpeedButton5Click, SpeedButton5); });
+    connect(SpeedButton6, &QToolButton::clicked, this,
+            [this] { guarded(&TForm1::SpeedButton6Click, SpeedButton6); });
+    connect(SpeedButton7, &QToolButton::clicked, this,
+            [this] { guarded(&TForm1::SpeedButton7Click, SpeedButton7); });
+    connect(m_saveShortcut, &QShortcut::activated, this,
+            [this] { guarded(&TForm1::SpeedButton6Click, SpeedButton6); });
+    connect(m_loadShortcut, &QShortcut::activated, this,
+            [this] { guarded(&TForm1::SpeedButton7Click, SpeedButton7); });
+    // A list that cannot be read while dropping down keeps the old one; the status bar says so,
+    // and no box gets in the way of the list.
+    ComboBox25->OnDropDown = [this] {
+        runGuarded(
+            this, [this] { ComboBox25DropDown(ComboBox25); },
+            [this](const QString& message) { m_status.portListKept(message); });
+    };
     BComPort1->OnRxChar = [this](TBComPort* sender, int count) { BComPort1RxChar(sender, count); };
     connect(BComPort1, &TBComPort::failed, this, &TForm1::handlePortFailure);
+    connect(m_readWatch, &ReadWatch::timedOut, this, &TForm1::handleReadTimeout);
 }
 
 void TForm1::guarded(void (TForm1::*handler)(QObject*), QObject* sender)
 {
-    runGuarded(this, [this, handler, sender] { (this->*handler)(sender); });
+    runGuarded(
+        this, [this, handler, sender] { (this->*handler)(sender); },
+        [this](const QString& message) { reportFailure(message); });
+}
+
+void TForm1::reportFailure(const QString& message)
+{
+    m_status.failure(message);
+    showErrorBox(this, message);
 }
 
 void TForm1::setStartRows()
@@ -281,7 +318,9 @@ void TForm1::SpeedButton1Click(QObject*)
         if (focused && (focused == ComboBox25 || ComboBox25->isAncestorOf(focused)))
             setFocus(Qt::OtherFocusReason);
         ComboBox25->setEnabled(false);
+        m_status.portOpened(BComPort1->Port());
     } else {
+        m_readWatch->stop();
         try {
             BComPort1->Close();
         } catch (...) {
@@ -289,6 +328,7 @@ void TForm1::SpeedButton1Click(QObject*)
             throw;
         }
         ComboBox25->setEnabled(true);
+        m_status.portClosed(BComPort1->Port());
     }
     RxBuffer.clear();
 }
@@ -296,17 +336,22 @@ void TForm1::SpeedButton1Click(QObject*)
 void TForm1::SpeedButton2Click(QObject*)
 {
     RxBuffer.clear();
-    if (BComPort1->Connected())
+    if (BComPort1->Connected()) {
         BComPort1->Write(std::string(1, static_cast<char>(rc::ReadRequestByte)));
-    else
+        m_readWatch->requested();
+        m_status.readRequested();
+    } else {
+        m_status.portNotOpen();
         MessageBoxA(nullptr, QStringLiteral("Откройте порт для приёма данных"),
                     QStringLiteral("Приём данных в конфигуратор"), MB_OK | MB_ICONINFORMATION);
+    }
 }
 
 void TForm1::SpeedButton3Click(QObject*)
 {
     const QString caption = QStringLiteral("Отправка данных в контроллер");
     if (!BComPort1->Connected()) {
+        m_status.portNotOpen();
         MessageBoxA(nullptr, QStringLiteral("Откройте порт для отправки данных"), caption,
                     MB_OK | MB_ICONINFORMATION);
         RxBuffer.clear();
@@ -314,6 +359,7 @@ void TForm1::SpeedButton3Click(QObject*)
     }
     for (int n = 1; n <= rc::OutputCount; ++n) {
         if (!rc::isSendableCode(m_rows.codeText(n))) {
+            m_status.writeRefused(n);
             MessageBoxA(nullptr, QStringLiteral("Отсутствуют или ошибочные данные для отправки"),
                         caption, MB_OK | MB_ICONERROR);
             RxBuffer.clear();
@@ -333,6 +379,9 @@ void TForm1::SpeedButton3Click(QObject*)
             const auto byte = rc::writeFrameByte(offset, m_rows, convert);
             BComPort1->Write(std::string(1, static_cast<char>(byte)));
         }
+        m_status.frameWritten(static_cast<int>(rc::FrameLength));
+    } else {
+        m_status.writeCancelled();
     }
     RxBuffer.clear();
 }
@@ -357,20 +406,100 @@ void TForm1::SpeedButton5Click(QObject*)
     close();
 }
 
+void TForm1::SpeedButton6Click(QObject*)
+{
+    const QString caption = QStringLiteral("Сохранение таблицы");
+    int badOutput = 0;
+    const std::string text = rc::formatTable(tableOf(m_rows), &badOutput);
+    if (badOutput > 0) {
+        m_status.tableNotSaved(QStringLiteral("ошибочный код кнопки в выходе %1").arg(badOutput));
+        MessageBoxA(nullptr,
+                    QStringLiteral("Код кнопки выхода %1 нельзя сохранить: нужно 8 знаков без "
+                                   "пробелов, последние четыре — шестнадцатеричные цифры")
+                        .arg(badOutput),
+                    caption, MB_OK | MB_ICONERROR);
+        return;
+    }
+    const QString path = chooseTableFile(this, TableFileChoice::Save, m_lastTableFile);
+    if (path.isEmpty())
+        return;
+    const QString why = writeTableFile(path, text);
+    if (!why.isEmpty()) {
+        m_status.tableNotSaved(why);
+        MessageBoxA(nullptr,
+                    QStringLiteral("Таблица не сохранена в файл %1:\n%2")
+                        .arg(QDir::toNativeSeparators(path), why),
+                    caption, MB_OK | MB_ICONERROR);
+        return;
+    }
+    m_lastTableFile = path;
+    m_status.tableSaved(path);
+}
+
+void TForm1::SpeedButton7Click(QObject*)
+{
+    const QString caption = QStringLiteral("Загрузка таблицы");
+    const QString path = chooseTableFile(this, TableFileChoice::Load, m_lastTableFile);
+    if (path.isEmpty())
+        return;
+    std::string text;
+    QString why;
+    if (!readTableFile(path, text, why)) {
+        m_status.tableNotLoaded(why);
+        MessageBoxA(nullptr,
+                    QStringLiteral("Таблица не загружена из файла %1:\n%2")
+                        .arg(QDir::toNativeSeparators(path), why),
+                    caption, MB_OK | MB_ICONERROR);
+        return;
+    }
+    // A refused file changes nothing in the table.
+    const rc::TableParseResult parsed = rc::parseTable(text);
+    if (!parsed.ok) {
+        m_status.tableRefused(path, parsed.line);
+        MessageBoxA(nullptr,
+                    QStringLiteral("Строка %1: %2")
+                        .arg(parsed.line)
+                        .arg(QString::fromStdString(parsed.error)),
+                    caption, MB_OK | MB_ICONERROR);
+        return;
+    }
+    fillRows(m_rows, parsed.table);
+    m_lastTableFile = path;
+    m_status.tableLoaded(path);
+}
+
+void TForm1::ComboBox25DropDown(QObject*)
+{
+    QStringList ports;
+    BComPort1->EnumComPorts(ports); // a failure leaves the list as it is
+    ComboBox25->setItemsKeepingText(ports);
+}
+
 void TForm1::BComPort1RxChar(TBComPort*, int Count)
 {
     RxChunk = BComPort1->Read(Count);
     const rc::ReceiveResult result = rc::receivePiece(RxBuffer, RxChunk, m_rows);
-    if (result.noticeTaken)
-        RxChunk = QString::fromStdU32String(result.noticeText).toStdString();
+    if (result.replyApplied)
+        m_status.settingsRead(m_readWatch->replied());
+    if (result.noticeTaken) {
+        const QString code = QString::fromStdU32String(result.noticeText);
+        RxChunk = code.toStdString();
+        m_status.codeLearned(code, result.noticeOutput);
+    }
+}
+
+void TForm1::handleReadTimeout()
+{
+    m_status.noAnswer();
 }
 
 void TForm1::handlePortFailure(const QString& message)
 {
     // The port is already closed: the toggle and the selector follow before the report.
+    m_readWatch->stop();
     SpeedButton1->setChecked(false);
     ComboBox25->setEnabled(true);
-    showErrorBox(this, message);
+    reportFailure(message);
 }
 
 bool TForm1::event(QEvent* event)

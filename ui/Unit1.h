@@ -1,9 +1,12 @@
-// The main window: the port selector and five tool buttons in the top panel, below them the
-// twelve output rows in three framed columns (button code, action, time).
+// The main window: the port selector and seven tool buttons in the top panel, below them the
+// twelve output rows in three framed columns (button code, action, time), and a status bar that
+// says what the tool did and what happened.
 #pragma once
 
 #include "BCPort.h"
 #include "FormRows.h"
+#include "StatusReporter.h"
+#include "TableFiles.h"
 
 #include <QString>
 #include <QWidget>
@@ -15,8 +18,10 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QShortcut;
 class QStatusBar;
 class QToolButton;
+class ReadWatch;
 
 // Unit-level texts of received bytes: the accumulator and the current piece (then the code text
 // of a code notice). Emptied at program end.
@@ -42,6 +47,8 @@ public:
     QToolButton* SpeedButton3 = nullptr;
     QToolButton* SpeedButton4 = nullptr;
     QToolButton* SpeedButton5 = nullptr;
+    QToolButton* SpeedButton6 = nullptr;
+    QToolButton* SpeedButton7 = nullptr;
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
     QLabel* Label3 = nullptr;
@@ -98,11 +105,14 @@ public:
 
     // Handlers.
     void FormCreate(QObject* Sender);
-    void SpeedButton1Click(QObject* Sender); // open/close toggle
-    void SpeedButton2Click(QObject* Sender); // read the receiver's settings
-    void SpeedButton3Click(QObject* Sender); // write the settings to the receiver
-    void SpeedButton4Click(QObject* Sender); // about box
-    void SpeedButton5Click(QObject* Sender); // exit
+    void SpeedButton1Click(QObject* Sender);  // open/close toggle
+    void SpeedButton2Click(QObject* Sender);  // read the receiver's settings
+    void SpeedButton3Click(QObject* Sender);  // write the settings to the receiver
+    void SpeedButton4Click(QObject* Sender);  // about box
+    void SpeedButton5Click(QObject* Sender);  // exit
+    void SpeedButton6Click(QObject* Sender);  // save the table to a file
+    void SpeedButton7Click(QObject* Sender);  // load the table from a file
+    void ComboBox25DropDown(QObject* Sender); // refresh the port list
     void BComPort1RxChar(TBComPort* Sender, int Count);
 
     // HexPair's two hexadecimal characters into HexValue, 0 to 255. Touches nothing of the
@@ -111,6 +121,9 @@ public:
 
     // The twelve rows as the protocol core sees them.
     rc::RowAccess& rows() { return m_rows; }
+
+    // Chooses the table file to save to or load from; tests replace it.
+    TableFileDialog chooseTableFile = desktopTableFileDialog;
 
 protected:
     bool event(QEvent* event) override;
@@ -122,10 +135,18 @@ private:
     void connectHandlers();
     void setStartRows();
     void handlePortFailure(const QString& message);
+    void handleReadTimeout();
+    // The one place a failure reaches the person: the status bar and the standard error box.
+    void reportFailure(const QString& message);
     // Runs a handler under the error guard.
     void guarded(void (TForm1::*handler)(QObject*), QObject* sender);
 
     FormRows m_rows;
+    StatusReporter m_status{nullptr};
+    ReadWatch* m_readWatch = nullptr;
+    QShortcut* m_saveShortcut = nullptr;
+    QShortcut* m_loadShortcut = nullptr;
+    QString m_lastTableFile; // suggested by the next file dialog
     bool m_placed = false;
 };
 

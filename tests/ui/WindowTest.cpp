@@ -105,7 +105,7 @@ TEST(StartUp, EveryControlUnderItsNameInItsPlace)
         {"GroupBox1", {96, 64, 105, 321}}, {"GroupBox2", {208, 64, 153, 321}},
         {"GroupBox3", {368, 64, 65, 321}}, {"StatusBar1", {0, 398, 439, 17}},
     };
-    for (int k = 0; k < 5; ++k)
+    for (int k = 0; k < 7; ++k)
         places.push_back({QString("SpeedButton%1").arg(k + 1), {88 + 48 * k, 8, 41, 41}});
     for (int n = 1; n <= 12; ++n) {
         const int top = 24 + 24 * (n - 1);
@@ -152,12 +152,15 @@ TEST(StartUp, TextsFontsHintsAndButtons)
         {window.SpeedButton3, "Записать настройки в приёмник"},
         {window.SpeedButton4, "От автора"},
         {window.SpeedButton5, "Выход"},
+        {window.SpeedButton6, "Сохранить таблицу в файл"},
+        {window.SpeedButton7, "Загрузить таблицу из файла"},
     };
     for (const auto& [w, hint] : hints)
         EXPECT_EQ(w->toolTip(), hint) << w->objectName().toStdString();
 
-    for (QToolButton* b : {window.SpeedButton1, window.SpeedButton2, window.SpeedButton3,
-                           window.SpeedButton4, window.SpeedButton5}) {
+    for (QToolButton* b :
+         {window.SpeedButton1, window.SpeedButton2, window.SpeedButton3, window.SpeedButton4,
+          window.SpeedButton5, window.SpeedButton6, window.SpeedButton7}) {
         EXPECT_EQ(b->focusPolicy(), Qt::NoFocus);
         EXPECT_EQ(b->iconSize(), QSize(32, 32));
         EXPECT_FALSE(b->icon().isNull());
@@ -166,7 +169,8 @@ TEST(StartUp, TextsFontsHintsAndButtons)
     EXPECT_FALSE(window.SpeedButton1->isChecked());
     EXPECT_FALSE(window.SpeedButton2->isCheckable());
     EXPECT_TRUE(window.StatusBar1->isSizeGripEnabled());
-    EXPECT_TRUE(window.StatusBar1->currentMessage().isEmpty());
+    EXPECT_EQ(window.StatusBar1->currentMessage(),
+              QString("Порт закрыт: выберите порт и откройте его"));
 }
 
 TEST(StartUp, EveryTextFitsItsControl)
@@ -279,6 +283,8 @@ TEST(StartUp, FailingPortListShowsTheErrorAndLeavesDesignTexts)
     EXPECT_EQ(box.icon, QMessageBox::Critical);
     EXPECT_EQ(box.buttons, QStringList{"ОК"});
     EXPECT_FALSE(windowShownDuringBox);
+    EXPECT_EQ(window.StatusBar1->currentMessage(),
+              QString("Сбой: ошибка обращения к системному реестру"));
 
     EXPECT_EQ(window.ComboBox25->count(), 0);
     EXPECT_EQ(window.ComboBox25->currentText(), QString("COM1"));

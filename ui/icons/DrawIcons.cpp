@@ -157,6 +157,50 @@ int main(int argc, char** argv)
         arrow(p, QPointF(14, 16), QPointF(31, 16), 3.5, QColor(200, 40, 40));
     });
 
+    save(dir, "save-table", [](QPainter& p) {
+        // A diskette whose label is the settings table.
+        QPainterPath body;
+        body.moveTo(3.5, 3.5);
+        body.lineTo(25, 3.5);
+        body.lineTo(28.5, 7);
+        body.lineTo(28.5, 28.5);
+        body.lineTo(3.5, 28.5);
+        body.closeSubpath();
+        p.setPen(QPen(Outline, 1));
+        p.setBrush(QColor(45, 85, 160));
+        p.drawPath(body);
+        p.setBrush(QColor(200, 205, 215));
+        p.drawRect(QRectF(9.5, 3.5, 12, 8));
+        p.setBrush(QColor(45, 85, 160));
+        p.setPen(Qt::NoPen);
+        p.drawRect(QRectF(17, 5, 3, 5));
+        table(p, QRectF(6.5, 15.5, 19, 13));
+    });
+
+    save(dir, "load-table", [](QPainter& p) {
+        // An open folder with the settings table coming out of it.
+        p.setPen(QPen(Outline, 1));
+        p.setBrush(QColor(200, 150, 40));
+        QPainterPath back;
+        back.moveTo(1.5, 29.5);
+        back.lineTo(1.5, 9.5);
+        back.lineTo(4.5, 6.5);
+        back.lineTo(11.5, 6.5);
+        back.lineTo(13.5, 9.5);
+        back.lineTo(26.5, 9.5);
+        back.lineTo(26.5, 29.5);
+        back.closeSubpath();
+        p.drawPath(back);
+        table(p, QRectF(7.5, 2.5, 16, 17));
+        QPolygonF front;
+        front << QPointF(1.5, 29.5) << QPointF(6.5, 15.5) << QPointF(30.5, 15.5)
+              << QPointF(26.5, 29.5);
+        p.setPen(QPen(Outline, 1));
+        p.setBrush(QColor(245, 200, 70));
+        p.drawPolygon(front);
+        arrow(p, QPointF(16, 28), QPointF(16, 17), 3, QColor(40, 150, 60));
+    });
+
     save(dir, "window", [](QPainter& p) {
         // A remote control sending to the receiver.
         p.setPen(QPen(Outline, 1));

@@ -1,0 +1,102 @@
+// The real window against a simulated receiver, for the status and table file tests.
+#pragma once
+
+#include "Boxes.h"
+
+#include "ComboBox.h"
+#include "OutputRow.h"
+#include "SimProcess.h"
+#include "Unit1.h"
+
+#include <QStatusBar>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+constexpr int Deadline = 10000; // ms
+
+inline QString hex(const std::vector<std::uint8_t>& bytes)
+{
+    QStringList pairs;
+    for (std::uint8_t b : bytes)
+        pairs << QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper();
+    return pairs.join(' ');
+}
+
+inline std::vector<std::uint8_t> frameOf(std::uint8_t first, const SimProcess::Table& table)
+{
+    std::vector<std::uint8_t> frame{first};
+    for (const auto& out : table)
+        frame.insert(frame.end(), out.begin(), out.end());
+    return frame;
+}
+
+inline TPortEnumerator noPorts()
+{
+    return [] { return std::optional<QStringList>(QStringList{}); };
+}
+
+class SimWindow : public ::testing::Test
+{
+protected:
+    // Starts the simulator with args and a window whose port selector names it.
+    void start(const QStringList& args = {"--no-pace"})
+    {
+        sim = std::make_unique<SimProcess>(args);
+        ASSERT_TRUE(sim->start()) << sim->error().toStdString();
+        RxBuffer.clear();
+        RxChunk.clear();
+        window = std::make_unique<TForm1>(noPorts());
+        window->ComboBox25->setText(sim->path());
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        sim.reset();
+    }
+
+    void showActive()
+    {
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), Deadline));
+    }
+
+    void openPort()
+    {
+        Boxes boxes;
+        window->SpeedButton1->click();
+        ASSERT_TRUE(boxes.seen().empty()) << boxes.first().text.toStdString();
+        ASSERT_TRUE(window->BComPort1->Connected());
+    }
+
+    QString status() const { return window->StatusBar1->currentMessage(); }
+
+    bool waitForStatus(const QString& text, int timeoutMs = Deadline)
+    {
+        return QTest::qWaitFor([&] { return status() == text; }, timeoutMs);
+    }
+
+    void sendReply(const SimProcess::Table& table)
+    {
+        sim->command("raw " + hex(frameOf(0x31, table)));
+    }
+
+    // Every line the receiver logged about bytes it got ("< ..."), in order.
+    QStringList received() const
+    {
+        QStringList lines;
+        for (const QString& line : sim->lines())
+            if (line.startsWith("<"))
+                lines << line;
+        return lines;
+    }
+
+    std::unique_ptr<SimProcess> sim;
+    std::unique_ptr<TForm1> window;
+};

@@ -1,0 +1,276 @@
+// The status bar against the simulated receiver: what each command did, a receiver that does
+// not answer a read, failures; and the port list refreshed each time it drops down.
+#include "SimWindow.h"
+
+#include "ComboBox.h"
+#include "StatusReporter.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QLineEdit>
+
+#include <functional>
+
+namespace {
+
+// The default table of the simulator's twelve outputs in a reply's layout, used as a known
+// reply for the late answer.
+SimProcess::Table sampleTable()
+{
+    SimProcess::Table t{};
+    for (int i = 0; i < 12; ++i)
+        t[i] = {std::uint8_t(0x20 + i), std::uint8_t(0x40 + i), std::uint8_t(i % 3),
+                std::uint8_t(i + 1)};
+    return t;
+}
+
+QString rowCode(const SimProcess::Table& t, int n)
+{
+    return "xxxx" + hex({t[n - 1][0], t[n - 1][1]}).remove(' ');
+}
+
+} // namespace
+
+class Status : public SimWindow
+{};
+
+TEST_F(Status, EachCommandSaysWhatItDid)
+{
+    start();
+    showActive();
+    const QString port = sim->path();
+    EXPECT_EQ(status(), "Порт закрыт: выберите порт и откройте его");
+
+    openPort();
+    EXPECT_EQ(status(), "Порт " + port + " открыт");
+
+    window->SpeedButton2->click();
+    EXPECT_EQ(status(), QString("Запрос настроек отправлен, ждём ответа приёмника"));
+    ASSERT_TRUE(waitForStatus("Настройки считаны из приёмника"));
+    // The reply came in time: the watch is off and says nothing more.
+    EXPECT_FALSE(
+        QTest::qWaitFor([&] { return status() != "Настройки считаны из приёмника"; }, 2000));
+
+    window->Edit3->setFocus();
+    sim->command("code 12AB00FF");
+    ASSERT_TRUE(waitForStatus("Код 12AB00FF принят в выход 3"));
+    window->ComboBox17->setFocus();
+    sim->command("code 00000007");
+    ASSERT_TRUE(waitForStatus("Код 00000007 принят, но поле кода не выбрано"));
+
+    struct Write
+    {
+        QString badCode; // put into Edit5, if any
+        QString answer;
+        QString status;
+    };
+    const Write writes[] = {
+        {"FFFFFFF", "ОК", "Ошибочный код кнопки в выходе 5: ничего не записано"},
+        {"", "Нет", "Запись отменена: ничего не отправлено"},
+        {"", "Да", "Настройки отправлены в приёмник (49 байт)"},
+    };
+    for (const Write& w : writes) {
+        const QString kept = window->Edit5->text();
+        if (!w.badCode.isEmpty())
+            window->Edit5->setText(w.badCode);
+        Boxes boxes([&](const SeenBox&) { return w.answer; });
+        window->SpeedButton3->click();
+        EXPECT_EQ(boxes.seen().size(), 1u);
+        EXPECT_EQ(status(), w.status);
+        window->Edit5->setText(kept);
+    }
+    ASSERT_TRUE(sim->waitForLine("< write", Deadline));
+
+    window->SpeedButton1->click();
+    EXPECT_EQ(status(), "Порт " + port + " закрыт");
+    for (QToolButton* button : {window->SpeedButton2, window->SpeedButton3}) {
+        QString during;
+        Boxes boxes([&](const SeenBox& box) {
+            during = status();
+            return box.buttons.value(0);
+        });
+        button->click();
+        EXPECT_EQ(during, QString("Порт не открыт: в приёмник ничего не отправлено"));
+    }
+    const QStringList got = received();
+    ASSERT_EQ(got.size(), 2) << got.join('|').toStdString();
+    EXPECT_EQ(got[0], QString("< read 31"));
+    EXPECT_TRUE(got[1].startsWith("< write 32 "));
+}
+
+TEST_F(Status, AFailureIsSaidWhileItsBoxIsOpenAndAfter)
+{
+    start();
+    TBComPort holder;
+    holder.SetPort(sim->path());
+    holder.Open();
+    window->show();
+    QString during;
+    {
+        Boxes boxes([&](const SeenBox& box) {
+            during = status();
+            return box.buttons.value(0);
+        });
+        window->SpeedButton1->click();
+        ASSERT_EQ(boxes.seen().size(), 1u);
+        EXPECT_EQ(boxes.first().text, QString("Порт занят другой программой."));
+    }
+    EXPECT_EQ(during, QString("Сбой: порт занят другой программой"));
+    EXPECT_EQ(status(), during);
+    holder.Close();
+
+    // A receiver lost while open: reported through the port's failure, the same way.
+    openPort();
+    Boxes boxes([&](const SeenBox& box) {
+        during = status();
+        return box.buttons.value(0);
+    });
+    sim->kill();
+    ASSERT_TRUE(boxes.waitFor(1));
+    QString message = boxes.first().text.chopped(1); // without the box's full stop
+    message[0] = message[0].toLower();
+    EXPECT_EQ(during, "Сбой: " + message);
+    EXPECT_EQ(status(), during);
+}
+
+TEST_F(Status, ASilentReceiverIsReportedAndALateReplyStillApplies)
+{
+    start({"--no-pace", "--ignore-reads"});
+    openPort();
+    const QString before = window->Edit1->text();
+
+    // Closing the port ends the wait: no word about an answer afterwards.
+    window->SpeedButton2->click();
+    ASSERT_TRUE(sim->waitForLine("< ignored-read 31", Deadline));
+    window->SpeedButton1->click();
+    const QString closed = "Порт " + sim->path() + " закрыт";
+    EXPECT_EQ(status(), closed);
+    EXPECT_FALSE(QTest::qWaitFor([&] { return status() != closed; }, 2000));
+
+    openPort();
+    window->SpeedButton2->click();
+    ASSERT_TRUE(sim->waitForLine("< ignored-read 31", Deadline));
+    ASSERT_TRUE(waitForStatus("Приёмник не ответил на запрос настроек"));
+    EXPECT_EQ(window->Edit1->text(), before);
+    EXPECT_TRUE(RxBuffer.empty());
+
+    // The reply comes after all: the accumulator kept waiting, so it is applied.
+    const SimProcess::Table table = sampleTable();
+    sendReply(table);
+    ASSERT_TRUE(waitForStatus("Настройки считаны из приёмника (с опозданием)"));
+    for (int n = 1; n <= 12; ++n)
+        EXPECT_EQ(window->rows().codeText(n), rowCode(table, n).toStdU32String()) << n;
+    ASSERT_TRUE(sim->dump()); // with its answer, all the receiver got is logged
+    EXPECT_EQ(received(), (QStringList{"< ignored-read 31", "< ignored-read 31"}));
+}
+
+namespace {
+
+QStringList itemsOf(const QComboBox* box)
+{
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items << box->itemText(i);
+    return items;
+}
+
+// Drops the list down as a person does with the keyboard, and closes it again.
+void dropDown(ComboBox* box)
+{
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_F4);
+    EXPECT_TRUE(box->view()->isVisible());
+    box->hidePopup();
+}
+
+} // namespace
+
+TEST(PortSelector, RefreshedEachTimeItDropsDownKeepingTheText)
+{
+    QStringList system{"ttyS0"};
+    bool failing = false;
+    TForm1 window([&] { return failing ? std::nullopt : std::optional<QStringList>(system); });
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, Deadline));
+    ComboBox* ports = window.ComboBox25;
+    Boxes boxes;
+
+    // A port plugged in after start shows up; the chosen one stays chosen.
+    system = {"ttyUSB0", "ttyS0"};
+    dropDown(ports);
+    EXPECT_EQ(itemsOf(ports), (QStringList{"ttyS0", "ttyUSB0"}));
+    EXPECT_EQ(ports->currentText(), QString("ttyS0"));
+    EXPECT_EQ(ports->currentIndex(), 0);
+
+    // A chosen port that went away stays shown until another is picked, and is chosen again
+    // when it comes back.
+    ports->setCurrentIndex(1);
+    system = {"ttyS0"};
+    dropDown(ports);
+    EXPECT_EQ(itemsOf(ports), QStringList{"ttyS0"});
+    EXPECT_EQ(ports->currentText(), QString("ttyUSB0"));
+    EXPECT_EQ(ports->currentIndex(), -1);
+    system = {"ttyUSB0", "ttyS0", "ttyACM0"};
+    dropDown(ports);
+    EXPECT_EQ(itemsOf(ports), (QStringList{"ttyACM0", "ttyS0", "ttyUSB0"}));
+    EXPECT_EQ(ports->currentText(), QString("ttyUSB0"));
+    EXPECT_EQ(ports->currentIndex(), 2);
+
+    // A typed name is kept as typed.
+    ports->lineEdit()->selectAll();
+    QTest::keyClicks(ports->lineEdit(), "/dev/ttyX");
+    system = {"ttyS1"};
+    dropDown(ports);
+    EXPECT_EQ(itemsOf(ports), QStringList{"ttyS1"});
+    EXPECT_EQ(ports->currentText(), QString("/dev/ttyX"));
+    EXPECT_EQ(ports->currentIndex(), -1);
+
+    // A list that cannot be read keeps the old one, says so, and shows no box.
+    failing = true;
+    dropDown(ports);
+    EXPECT_EQ(itemsOf(ports), QStringList{"ttyS1"});
+    EXPECT_EQ(ports->currentText(), QString("/dev/ttyX"));
+    EXPECT_EQ(window.StatusBar1->currentMessage(),
+              QString("Список портов не обновлён: ошибка обращения к системному реестру"));
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(boxes.seen().empty());
+}
+
+TEST(StatusTexts, EveryTextFitsTheBarWhole)
+{
+    TForm1 window(noPorts());
+    window.show();
+    StatusReporter status(window.StatusBar1);
+    const QString file = "/home/user/receiver-kitchen-2.rctable";
+    const std::vector<std::function<void()>> says = {
+        [&] { status.portClosedAtStart(); },
+        [&] { status.portOpened("ttyUSB10"); },
+        [&] { status.portClosed("ttyUSB10"); },
+        [&] { status.portNotOpen(); },
+        [&] { status.portListKept("Ошибка обращения к системному реестру"); },
+        [&] { status.readRequested(); },
+        [&] { status.noAnswer(); },
+        [&] { status.settingsRead(StatusReporter::Reply::Late); },
+        [&] { status.writeRefused(12); },
+        [&] { status.writeCancelled(); },
+        [&] { status.frameWritten(49); },
+        [&] { status.codeLearned("12AB00FF", 12); },
+        [&] { status.codeLearned("12AB00FF", 0); },
+        [&] { status.tableSaved(file); },
+        [&] { status.tableNotSaved("ошибочный код кнопки в выходе 12"); },
+        [&] { status.tableLoaded(file); },
+        [&] { status.tableRefused(file, 14); },
+        [&] { status.tableNotLoaded("это не файл таблицы: он больше 64 КиБ"); },
+        [&] { status.failure("Попытка открыть несуществующий COM-порт"); },
+        [&] { status.failure("Ошибка функции EscapeCommFunction"); },
+    };
+    for (const auto& say : says) {
+        say();
+        EXPECT_FALSE(status.text().contains(QChar(0x2026))) << status.text().toStdString();
+    }
+    // Too long: the remark in parentheses goes first.
+    status.failure("Нет прав доступа к порту (пользователь должен входить в группу dialout)");
+    EXPECT_EQ(status.text(), QString("Сбой: нет прав доступа к порту"));
+}

@@ -1,0 +1,332 @@
+// Saving and loading the table through the window: a round trip that leaves the bytes of a Write
+// as they were, bad files refused with the line named and nothing changed, and saves that never
+// leave half a file.
+#include "SimWindow.h"
+
+#include "ComboBox.h"
+#include "TableFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+// Stands in for the file dialog: answers with path and records what was asked.
+struct FakeDialog
+{
+    QString path;
+    std::vector<TableFileChoice> asked;
+    QStringList suggested;
+
+    TableFileDialog dialog()
+    {
+        return [this](QWidget*, TableFileChoice choice, const QString& suggestion) {
+            asked.push_back(choice);
+            suggested << suggestion;
+            return path;
+        };
+    }
+};
+
+QByteArray contentsOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+QStringList entriesOf(const QString& dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+// Rows that differ from the start values everywhere, one with nothing selected.
+void setDistinctRows(rc::RowAccess& rows)
+{
+    for (int n = 1; n <= 12; ++n) {
+        rows.setCodeText(n, QString("xxxx%1A5").arg(n, 2, 10, QChar('0')).toStdU32String());
+        rows.setActionIndex(n, n % 3);
+        rows.setTimeIndex(n, 16 - n);
+    }
+    rows.setActionIndex(6, -1);
+    rows.setTimeIndex(6, -1);
+}
+
+std::string goodText()
+{
+    rc::Table table;
+    for (int n = 1; n <= 12; ++n)
+        table[n - 1] = {U"FFFFFFFF", 0, 0};
+    return rc::formatTable(table);
+}
+
+// The good text with line number `line` (1-based) replaced.
+std::string withLine(int line, const std::string& replacement)
+{
+    QList<QByteArray> lines = QByteArray::fromStdString(goodText()).split('\n');
+    lines[line - 1] = QByteArray::fromStdString(replacement);
+    return lines.join('\n').toStdString();
+}
+
+class TableFileWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        window.chooseTableFile = fake.dialog();
+        window.show();
+    }
+
+    QString status() const { return window.StatusBar1->currentMessage(); }
+
+    QTemporaryDir dir;
+    FakeDialog fake;
+    TForm1 window{noPorts()};
+};
+
+} // namespace
+
+class TableFileRoundTrip : public SimWindow
+{};
+
+TEST_F(TableFileRoundTrip, ASavedTableLoadsBackEqualAndWritesTheSameFrame)
+{
+    start();
+    showActive();
+    QTemporaryDir dir;
+    FakeDialog fake;
+    fake.path = dir.filePath("a.rctable");
+    window->chooseTableFile = fake.dialog();
+    const std::optional<SimProcess::Table> receiver = sim->dump();
+    ASSERT_TRUE(receiver);
+
+    openPort();
+    window->SpeedButton2->click();
+    ASSERT_TRUE(waitForStatus("Настройки считаны из приёмника"));
+    ASSERT_TRUE(sim->waitForLine("< read 31", Deadline));
+    // Rows with nothing selected and a code in its full form, lower case.
+    window->ComboBox2->setText("Мигание");
+    window->rows().setTimeIndex(3, -1);
+    window->Edit5->setText("12ab00ff");
+    const rc::Table shown = tableOf(window->rows());
+    ASSERT_EQ(shown[1].action, -1);
+    ASSERT_EQ(shown[2].time, -1);
+
+    window->Edit1->setFocus();
+    QTest::keyClick(window->Edit1, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(status(), QString("Таблица сохранена в файл a.rctable"));
+    EXPECT_EQ(entriesOf(dir.path()), QStringList{"a.rctable"}); // no temporary file left
+    EXPECT_EQ(contentsOf(fake.path).toStdString(), rc::formatTable(shown));
+
+    fillRows(window->rows(), {});
+    QTest::keyClick(window->Edit1, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(status(), QString("Таблица загружена из a.rctable (в приёмник не записана)"));
+    EXPECT_EQ(tableOf(window->rows()), shown);
+    EXPECT_EQ(window->ComboBox2->currentText(), QString());
+    EXPECT_EQ(fake.asked, (std::vector{TableFileChoice::Save, TableFileChoice::Load}));
+    EXPECT_EQ(fake.suggested, (QStringList{QString(), fake.path}));
+
+    // Loading sent nothing; the Write that follows sends the loaded rows as ever.
+    EXPECT_EQ(received(), QStringList{"< read 31"});
+    SimProcess::Table expected = *receiver;
+    expected[1][2] = 0xFF; // no action
+    expected[2][3] = 0x00; // no time
+    expected[4][0] = 0x00;
+    expected[4][1] = 0xFF;
+    Boxes boxes([](const SeenBox&) { return QString("Да"); });
+    window->SpeedButton3->click();
+    ASSERT_TRUE(sim->waitForLine("< write", Deadline));
+    const QString write = "< write " + hex(frameOf(0x32, expected));
+    EXPECT_EQ(sim->lastLine(), write);
+    EXPECT_EQ(sim->dump(), expected); // and with its answer, all the receiver got is logged
+    EXPECT_EQ(received(), (QStringList{"< read 31", write}));
+}
+
+TEST_F(TableFileWindow, BadFilesAreRefusedNamingTheLineAndChangeNothing)
+{
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        int line;
+    };
+    const Case cases[] = {
+        {"wrong version", withLine(1, "rc-configurator table 2"), 1},
+        {"another header", withLine(1, "Выход;Код;Действие;Время"), 1},
+        {"short line", withLine(6, "05 FFFFFFFF Включение"), 6},
+        {"long line", withLine(6, "05 FFFFFFFF Включение 1 2"), 6},
+        {"wrong output number", withLine(3, "03 FFFFFFFF Включение 1"), 3},
+        {"code not hexadecimal", withLine(4, "03 FFFFGGGG Включение 1"), 4},
+        {"code too short", withLine(4, "03 FFFFFFF Включение 1"), 4},
+        {"action unknown", withLine(8, "07 FFFFFFFF Мигание 3"), 8},
+        {"action as a number", withLine(8, "07 FFFFFFFF 3 3"), 8},
+        {"time too big", withLine(10, "09 FFFFFFFF Включение 17"), 10},
+        {"time zero", withLine(10, "09 FFFFFFFF Включение 0"), 10},
+        {"outputs missing", goodText().substr(0, goodText().find("\n06 ") + 1), 7},
+        {"line after output 12", goodText() + "13 FFFFFFFF Включение 1\n", 14},
+        {"empty file", "", 1},
+        {"a picture", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16), 1},
+        {"another encoding", withLine(2, "01 FFFFFFFF \xC2\xEA\xEB\xFE\xF7\xE5\xED\xE8\xE5 1"), 2},
+    };
+    const QString path = dir.filePath("bad.rctable");
+    fake.path = path;
+    setDistinctRows(window.rows());
+    const rc::Table before = tableOf(window.rows());
+    for (const Case& c : cases) {
+        writeFile(path, QByteArray::fromStdString(c.bytes));
+        Boxes boxes({}, &window);
+        window.SpeedButton7->click();
+        ASSERT_EQ(boxes.seen().size(), 1u) << c.what;
+        const SeenBox box = boxes.first();
+        EXPECT_EQ(box.caption, QString("Загрузка таблицы")) << c.what;
+        const QString prefix = QString("Строка %1: ").arg(c.line);
+        EXPECT_TRUE(box.text.startsWith(prefix) && box.text.size() > prefix.size())
+            << c.what << ": " << box.text.toStdString();
+        EXPECT_EQ(box.icon, QMessageBox::Critical) << c.what;
+        EXPECT_FALSE(box.owned) << c.what;
+        EXPECT_TRUE(box.windowUsable) << c.what;
+        EXPECT_EQ(status(), QString("Файл bad.rctable не загружен: ошибка в строке %1").arg(c.line))
+            << c.what;
+        EXPECT_EQ(tableOf(window.rows()), before) << c.what;
+    }
+
+    // Files that cannot be read or are far too big name no line, and change nothing either.
+    const std::pair<QString, QByteArray> unreadable[] = {
+        {dir.filePath("missing.rctable"), {}},
+        {path, QByteArray::fromStdString(goodText()) + QByteArray(TableFileLimit, ' ')},
+    };
+    for (const auto& [file, bytes] : unreadable) {
+        if (!bytes.isEmpty())
+            writeFile(file, bytes);
+        fake.path = file;
+        Boxes boxes;
+        window.SpeedButton7->click();
+        ASSERT_EQ(boxes.seen().size(), 1u);
+        EXPECT_EQ(boxes.first().caption, QString("Загрузка таблицы"));
+        EXPECT_TRUE(boxes.first().text.startsWith("Таблица не загружена из файла "));
+        EXPECT_TRUE(status().startsWith("Таблица не загружена: ")) << status().toStdString();
+        EXPECT_EQ(tableOf(window.rows()), before);
+    }
+
+    // A good file loads; a cancelled dialog changes nothing.
+    writeFile(path, QByteArray::fromStdString(goodText()));
+    fake.path = path;
+    window.SpeedButton7->click();
+    EXPECT_EQ(tableOf(window.rows()), rc::parseTable(goodText()).table);
+    setDistinctRows(window.rows());
+    fake.path.clear();
+    Boxes boxes;
+    window.SpeedButton7->click();
+    EXPECT_TRUE(boxes.seen().empty());
+    EXPECT_EQ(tableOf(window.rows()), before);
+}
+
+TEST_F(TableFileWindow, ACodeTheFileCannotCarryIsNamedAndNothingIsWritten)
+{
+    fake.path = dir.filePath("t.rctable");
+    for (const QString code : {"FFFFFFF", "", "xxxx12G4", "FF F12AB", "FFFFFFFFF"}) {
+        window.Edit4->setText(code);
+        Boxes boxes({}, &window);
+        window.SpeedButton6->click();
+        ASSERT_EQ(boxes.seen().size(), 1u) << code.toStdString();
+        EXPECT_EQ(boxes.first().caption, QString("Сохранение таблицы"));
+        EXPECT_TRUE(boxes.first().text.startsWith("Код кнопки выхода 4 нельзя сохранить"));
+        EXPECT_EQ(boxes.first().icon, QMessageBox::Critical);
+        EXPECT_FALSE(boxes.first().owned);
+        EXPECT_EQ(status(), QString("Таблица не сохранена: ошибочный код кнопки в выходе 4"));
+    }
+    EXPECT_TRUE(fake.asked.empty()); // refused before the dialog
+    EXPECT_TRUE(entriesOf(dir.path()).isEmpty());
+}
+
+TEST_F(TableFileWindow, SavingReplacesTheFileWholeAndAFailedSaveKeepsTheOldOne)
+{
+    const QString path = dir.filePath("t.rctable");
+    fake.path = path;
+    window.SpeedButton6->click();
+    setDistinctRows(window.rows());
+    window.SpeedButton6->click();
+    EXPECT_EQ(contentsOf(path).toStdString(), rc::formatTable(tableOf(window.rows())));
+    EXPECT_EQ(entriesOf(dir.path()), QStringList{"t.rctable"});
+    const QByteArray old = contentsOf(path);
+
+    // A cancelled dialog writes nothing.
+    window.Edit1->setText("xxxx0000");
+    fake.path.clear();
+    {
+        Boxes boxes;
+        window.SpeedButton6->click();
+        EXPECT_TRUE(boxes.seen().empty());
+        EXPECT_EQ(contentsOf(path), old);
+    }
+
+    QDir(dir.path()).mkdir("folder");
+    struct Case
+    {
+        const char* what;
+        QString path;
+        std::function<void()> before;
+        std::function<void()> after;
+    };
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    const QString locked = dir.filePath("locked");
+    const Case cases[] = {
+        {"folder missing", dir.filePath("no-such-folder/t.rctable"), {}, {}},
+        {"a folder", dir.filePath("folder"), {}, {}},
+        // The disk fills up while the file is written: the old file stays whole.
+        {"disk full", path,
+         [&] {
+             std::signal(SIGXFSZ, SIG_IGN);
+             rlimit small = limit;
+             small.rlim_cur = 100;
+             setrlimit(RLIMIT_FSIZE, &small);
+         },
+         [&] { setrlimit(RLIMIT_FSIZE, &limit); }},
+    };
+    for (const Case& c : cases) {
+        fake.path = c.path;
+        Boxes boxes;
+        if (c.before)
+            c.before();
+        window.SpeedButton6->click();
+        if (c.after)
+            c.after();
+        ASSERT_EQ(boxes.seen().size(), 1u) << c.what;
+        EXPECT_EQ(boxes.first().caption, QString("Сохранение таблицы")) << c.what;
+        EXPECT_TRUE(boxes.first().text.startsWith("Таблица не сохранена в файл ")) << c.what;
+        EXPECT_EQ(boxes.first().icon, QMessageBox::Critical) << c.what;
+        EXPECT_TRUE(status().startsWith("Таблица не сохранена: ")) << c.what;
+        EXPECT_EQ(contentsOf(path), old) << c.what;
+        EXPECT_EQ(entriesOf(dir.path()), (QStringList{"folder", "t.rctable"})) << c.what;
+    }
+
+    // A folder without write permission; root writes everywhere, so only for others.
+    if (geteuid() != 0) {
+        ASSERT_TRUE(QDir(dir.path()).mkdir("locked"));
+        const QString lockedFile = locked + "/t.rctable";
+        writeFile(lockedFile, old);
+        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        fake.path = lockedFile;
+        Boxes boxes;
+        window.SpeedButton6->click();
+        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner);
+        ASSERT_EQ(boxes.seen().size(), 1u);
+        EXPECT_EQ(contentsOf(lockedFile), old);
+        EXPECT_EQ(entriesOf(locked), QStringList{"t.rctable"});
+    }
+}

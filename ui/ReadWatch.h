@@ -1,0 +1,46 @@
+// Watches a read request for its settings reply: a reply that has not come within ReplyTime is
+// reported once as missing. The reply may still come later; it is then marked late. Nothing is
+// dropped or resent here: the receive accumulator keeps its own rules.
+#pragma once
+
+#include "StatusReporter.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <chrono>
+
+class ReadWatch : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr std::chrono::milliseconds ReplyTime{1000};
+
+    explicit ReadWatch(QObject* parent = nullptr);
+
+    // A read request has gone out.
+    void requested();
+    // A settings reply has been applied: was it waited for, and in time?
+    StatusReporter::Reply replied();
+    // The port closed: nothing is waited for any more.
+    void stop();
+
+    bool waiting() const { return m_state == State::Waiting; }
+
+signals:
+    void timedOut();
+
+private:
+    enum class State
+    {
+        Idle,
+        Waiting,
+        Overdue,
+    };
+
+    void handleTimeout();
+
+    QTimer m_timer;
+    State m_state = State::Idle;
+};

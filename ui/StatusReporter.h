@@ -1,0 +1,55 @@
+// Says in the status bar, briefly, what the tool did and what happened: the port, the read and
+// write commands, learned codes, saved and loaded tables, and the last failure. Each method
+// replaces the previous text; one too long for the bar is shortened.
+#pragma once
+
+#include <QString>
+
+class QStatusBar;
+
+class StatusReporter
+{
+public:
+    explicit StatusReporter(QStatusBar* bar) : m_bar(bar) {}
+
+    // How a settings reply arrived, as the read watch saw it.
+    enum class Reply
+    {
+        Unasked, // no read was waiting for it
+        OnTime,
+        Late, // after the receiver was reported silent
+    };
+
+    void portClosedAtStart();
+    void portOpened(const QString& name);
+    void portClosed(const QString& name);
+    void portNotOpen(); // a command that needs the open port
+    void portListKept(const QString& why);
+
+    void readRequested();
+    void noAnswer();
+    void settingsRead(Reply reply);
+
+    void writeRefused(int output);
+    void writeCancelled();
+    void frameWritten(int bytes);
+
+    // output 1 to 12, or 0 when no code field had the focus.
+    void codeLearned(const QString& code, int output);
+
+    void tableSaved(const QString& path);
+    void tableNotSaved(const QString& why);
+    void tableLoaded(const QString& path);
+    void tableRefused(const QString& path, int line);
+    void tableNotLoaded(const QString& why);
+
+    // The message of a failure, as the error box shows it.
+    void failure(const QString& message);
+
+    QString text() const;
+
+private:
+    void show(const QString& text);
+
+    QStatusBar* m_bar;
+};
