@@ -278,8 +278,9 @@ int TBComPort::Write(const std::string& bytes)
     m_writing = false;
 
     if (m_lostInWrite) {
+        // The write failure thrown here is the one report of the loss.
         releaseDevice();
-        reportOnce(QString::fromUtf8(LostMessage));
+        reportOnce(QString::fromUtf8(LostMessage), true);
         fail(WriteMessage);
     }
     if (!ok) {
@@ -387,7 +388,7 @@ void TBComPort::failWhileOpen(const QString& message)
     reportOnce(message);
 }
 
-void TBComPort::reportOnce(const QString& message)
+void TBComPort::reportOnce(const QString& message, bool reportedByCall)
 {
     if (m_reported)
         return;
@@ -395,10 +396,10 @@ void TBComPort::reportOnce(const QString& message)
     const unsigned cycle = m_cycle;
     QMetaObject::invokeMethod(
         this,
-        [this, cycle, message] {
+        [this, cycle, message, reportedByCall] {
             // A report for a cycle that a new open has replaced would describe the wrong port.
             if (cycle == m_cycle)
-                emit failed(message);
+                emit failed(message, reportedByCall);
         },
         Qt::QueuedConnection);
 }

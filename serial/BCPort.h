@@ -98,8 +98,10 @@ public:
 
 signals:
     // The device failed or went away while open: the port is already closed when this arrives
-    // (queued, once per open). The window reports the message with its standard error box.
-    void failed(const QString& message);
+    // (queued, once per open). The window reports the message with its standard error box,
+    // unless reportedByCall: then the call that met the failure (a Write) has thrown it already
+    // and only the closed port is news.
+    void failed(const QString& message, bool reportedByCall);
 
 private slots:
     void handleReadyRead();
@@ -110,7 +112,7 @@ private:
     void deliverRx();
     void failWhileOpen(const QString& message);
     void releaseDevice();
-    void reportOnce(const QString& message);
+    void reportOnce(const QString& message, bool reportedByCall = false);
     QString deviceLocation() const;
 
     static constexpr std::chrono::milliseconds HangupPollInterval{1000};

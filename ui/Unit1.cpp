@@ -493,13 +493,15 @@ void TForm1::handleReadTimeout()
     m_status.noAnswer();
 }
 
-void TForm1::handlePortFailure(const QString& message)
+void TForm1::handlePortFailure(const QString& message, bool reportedByCall)
 {
-    // The port is already closed: the toggle and the selector follow before the report.
+    // The port is already closed: the toggle and the selector follow before the report. A
+    // failed write has been reported by its command already.
     m_readWatch->stop();
     SpeedButton1->setChecked(false);
     ComboBox25->setEnabled(true);
-    reportFailure(message);
+    if (!reportedByCall)
+        reportFailure(message);
 }
 
 bool TForm1::event(QEvent* event)

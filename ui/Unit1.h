@@ -134,7 +134,7 @@ private:
     void createControls();
     void connectHandlers();
     void setStartRows();
-    void handlePortFailure(const QString& message);
+    void handlePortFailure(const QString& message, bool reportedByCall);
     void handleReadTimeout();
     // The one place a failure reaches the person: the status bar and the standard error box.
     void reportFailure(const QString& message);
