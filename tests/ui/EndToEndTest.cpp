@@ -1,11 +1,6 @@
 // The window against the simulated receiver over a pseudo-terminal: read, write, learning codes,
 // frames that arrive while a box is open, and the port's failures.
-#include "Boxes.h"
-
-#include "ComboBox.h"
-#include "OutputRow.h"
-#include "SimProcess.h"
-#include "Unit1.h"
+#include "SimWindow.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -19,25 +14,7 @@
 
 namespace {
 
-constexpr int Deadline = 10000; // ms
-
 using Table = SimProcess::Table;
-
-QString hex(const std::vector<std::uint8_t>& bytes)
-{
-    QStringList pairs;
-    for (std::uint8_t b : bytes)
-        pairs << QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper();
-    return pairs.join(' ');
-}
-
-std::vector<std::uint8_t> frameOf(std::uint8_t first, const Table& table)
-{
-    std::vector<std::uint8_t> frame{first};
-    for (const auto& out : table)
-        frame.insert(frame.end(), out.begin(), out.end());
-    return frame;
-}
 
 QString storedCode(std::uint8_t high, std::uint8_t low)
 {
@@ -59,33 +36,14 @@ Table sampleTable()
     return t;
 }
 
-class Receiver : public ::testing::Test
+class Receiver : public SimWindow
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(sim.start()) << sim.error().toStdString();
-        RxBuffer.clear();
-        RxChunk.clear();
-        window = std::make_unique<TForm1>([] { return std::optional<QStringList>(QStringList{}); });
-        window->ComboBox25->setText(sim.path());
-    }
-
-    void TearDown() override { window.reset(); }
-
-    void showActive()
-    {
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), Deadline));
-    }
+    void SetUp() override { start(); }
 
     void openPort()
     {
-        Boxes boxes;
-        window->SpeedButton1->click();
-        ASSERT_TRUE(boxes.seen().empty()) << boxes.first().text.toStdString();
-        ASSERT_TRUE(window->BComPort1->Connected());
+        SimWindow::openPort();
         ASSERT_TRUE(window->SpeedButton1->isChecked());
         ASSERT_FALSE(window->ComboBox25->isEnabled());
     }
@@ -115,11 +73,9 @@ protected:
     {
         Boxes boxes;
         window->SpeedButton2->click();
-        ASSERT_TRUE(sim.waitForLine("<", Deadline));
-        EXPECT_EQ(sim.lastLine(), QString("< read 31"));
+        ASSERT_TRUE(sim->waitForLine("<", Deadline));
+        EXPECT_EQ(sim->lastLine(), QString("< read 31"));
     }
-
-    void sendReply(const Table& table) { sim.command("raw " + hex(frameOf(0x31, table))); }
 
     // Waits until a code notice has been handled by the window.
     bool waitForNotice(const QString& code)
@@ -127,23 +83,20 @@ protected:
         return QTest::qWaitFor([&] { return RxChunk == code.toStdString() && RxBuffer.empty(); },
                                Deadline);
     }
-
-    SimProcess sim{{"--no-pace"}};
-    std::unique_ptr<TForm1> window;
 };
 
 } // namespace
 
 TEST_F(Receiver, ReadSendsOneByteAndTheReceiversTableLandsInTheRows)
 {
-    const std::optional<Table> table = sim.dump();
+    const std::optional<Table> table = sim->dump();
     ASSERT_TRUE(table);
     openPort();
     RxBuffer = "\x05\x01";
     window->SpeedButton2->click();
-    ASSERT_TRUE(sim.waitForLine("<", Deadline));
-    EXPECT_EQ(sim.lastLine(), QString("< read 31"));
-    ASSERT_TRUE(sim.waitForLine("> reply", Deadline));
+    ASSERT_TRUE(sim->waitForLine("<", Deadline));
+    EXPECT_EQ(sim->lastLine(), QString("< read 31"));
+    ASSERT_TRUE(sim->waitForLine("> reply", Deadline));
     ASSERT_TRUE(waitForRow1(*table));
     ASSERT_TRUE(QTest::qWaitFor([] { return RxBuffer.empty(); }, Deadline));
     expectRowsShow(*table);
@@ -198,11 +151,11 @@ TEST_F(Receiver, YesFromTheStartValuesSendsTheDefaultFrame)
     window->SpeedButton3->click();
     ASSERT_EQ(boxes.seen().size(), 1u);
     EXPECT_TRUE(RxBuffer.empty());
-    ASSERT_TRUE(sim.waitForLine("< write", Deadline));
+    ASSERT_TRUE(sim->waitForLine("< write", Deadline));
     QString expected = "< write 32";
     for (int n = 0; n < 12; ++n)
         expected += " FF FF 00 01";
-    EXPECT_EQ(sim.lastLine(), expected);
+    EXPECT_EQ(sim->lastLine(), expected);
 }
 
 TEST_F(Receiver, EitherFormAndEitherCaseOfACodeIsSent)
@@ -215,8 +168,8 @@ TEST_F(Receiver, EitherFormAndEitherCaseOfACodeIsSent)
     edit(5)->setText("Жжжж0102");
     Boxes boxes([](const SeenBox&) { return QString("Return"); });
     window->SpeedButton3->click();
-    ASSERT_TRUE(sim.waitForLine("< write", Deadline));
-    const std::optional<Table> table = sim.dump();
+    ASSERT_TRUE(sim->waitForLine("< write", Deadline));
+    const std::optional<Table> table = sim->dump();
     ASSERT_TRUE(table);
     const std::pair<std::uint8_t, std::uint8_t> codes[] = {
         {0x12, 0xAB}, {0x00, 0xFF}, {0x12, 0xAB}, {0xC0, 0xDE}, {0x01, 0x02}, {0xFF, 0xFF}};
@@ -228,16 +181,16 @@ TEST_F(Receiver, EitherFormAndEitherCaseOfACodeIsSent)
 
 TEST_F(Receiver, WritingBackAfterAReadGivesTheReceiverItsOwnTable)
 {
-    const std::optional<Table> before = sim.dump();
+    const std::optional<Table> before = sim->dump();
     ASSERT_TRUE(before);
     openPort();
     window->SpeedButton2->click();
     ASSERT_TRUE(waitForRow1(*before));
     Boxes boxes([](const SeenBox&) { return QString("Да"); });
     window->SpeedButton3->click();
-    ASSERT_TRUE(sim.waitForLine("< write", Deadline));
-    EXPECT_EQ(sim.lastLine(), "< write " + hex(frameOf(0x32, *before)));
-    EXPECT_EQ(sim.dump(), before);
+    ASSERT_TRUE(sim->waitForLine("< write", Deadline));
+    EXPECT_EQ(sim->lastLine(), "< write " + hex(frameOf(0x32, *before)));
+    EXPECT_EQ(sim->dump(), before);
 }
 
 TEST_F(Receiver, OutOfRangeActionsAndTimesComeBackAsNoSelection)
@@ -265,8 +218,8 @@ TEST_F(Receiver, OutOfRangeActionsAndTimesComeBackAsNoSelection)
     expected[4][3] = 0x00;
     Boxes boxes([](const SeenBox&) { return QString("Да"); });
     window->SpeedButton3->click();
-    ASSERT_TRUE(sim.waitForLine("< write", Deadline));
-    EXPECT_EQ(sim.dump(), expected);
+    ASSERT_TRUE(sim->waitForLine("< write", Deadline));
+    EXPECT_EQ(sim->dump(), expected);
 }
 
 TEST_F(Receiver, ACodeNoticeLandsOnlyInTheFocusedCodeField)
@@ -274,7 +227,7 @@ TEST_F(Receiver, ACodeNoticeLandsOnlyInTheFocusedCodeField)
     showActive();
     openPort();
     window->Edit3->setFocus();
-    sim.command("code 12AB00FF");
+    sim->command("code 12AB00FF");
     ASSERT_TRUE(QTest::qWaitFor([&] { return codeOf(window->Edit3) == "12AB00FF"; }, Deadline));
     EXPECT_TRUE(RxBuffer.empty());
     for (int n = 1; n <= 12; ++n) {
@@ -285,7 +238,7 @@ TEST_F(Receiver, ACodeNoticeLandsOnlyInTheFocusedCodeField)
 
     // In a selector, the notice lands nowhere and is used up all the same.
     window->ComboBox17->setFocus();
-    sim.command("code 00000007");
+    sim->command("code 00000007");
     ASSERT_TRUE(waitForNotice("00000007"));
     for (int n = 1; n <= 12; ++n)
         EXPECT_EQ(codeOf(edit(n)), QString(n == 3 ? "12AB00FF" : "FFFFFFFF")) << n;
@@ -297,7 +250,7 @@ TEST_F(Receiver, TheToggleAloneAfterStartLeavesTheFocusInEdit1)
     ASSERT_EQ(QApplication::focusWidget(), window->Edit1);
     openPort();
     EXPECT_EQ(QApplication::focusWidget(), window->Edit1);
-    sim.command("code 0000ABCD");
+    sim->command("code 0000ABCD");
     ASSERT_TRUE(QTest::qWaitFor([&] { return codeOf(window->Edit1) == "0000ABCD"; }, Deadline));
 }
 
@@ -307,7 +260,7 @@ TEST_F(Receiver, OpeningFromThePortSelectorLeavesNoCodeFieldFocused)
     window->ComboBox25->setFocus();
     openPort();
     EXPECT_EQ(QApplication::focusWidget(), window.get());
-    sim.command("code 11112222");
+    sim->command("code 11112222");
     ASSERT_TRUE(waitForNotice("11112222"));
     for (int n = 1; n <= 12; ++n)
         EXPECT_EQ(codeOf(edit(n)), QString("FFFFFFFF")) << n;
@@ -320,7 +273,7 @@ TEST_F(Receiver, OpeningFromThePortSelectorLeavesNoCodeFieldFocused)
     }
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return QApplication::focusWidget() == window->Edit1; }, Deadline));
-    sim.command("code 33334444");
+    sim->command("code 33334444");
     ASSERT_TRUE(QTest::qWaitFor([&] { return codeOf(window->Edit1) == "33334444"; }, Deadline));
 }
 
@@ -331,7 +284,7 @@ TEST_F(Receiver, DuringTheConfirmationANoticeLandsNowhere)
     window->Edit2->setFocus();
     bool handled = false;
     Boxes boxes([&](const SeenBox&) {
-        sim.command("code 00000007");
+        sim->command("code 00000007");
         handled = waitForNotice("00000007");
         return QString("Нет");
     });
@@ -355,8 +308,8 @@ TEST_F(Receiver, AReplyCompletingDuringTheConfirmationGoesIntoTheFrame)
     });
     window->SpeedButton3->click();
     ASSERT_TRUE(applied);
-    ASSERT_TRUE(sim.waitForLine("< write", Deadline));
-    EXPECT_EQ(sim.lastLine(), "< write " + hex(frameOf(0x32, table)));
+    ASSERT_TRUE(sim->waitForLine("< write", Deadline));
+    EXPECT_EQ(sim->lastLine(), "< write " + hex(frameOf(0x32, table)));
 }
 
 TEST_F(Receiver, WhatIsGatheredDuringABoxIsDroppedAfterIt)
@@ -366,7 +319,7 @@ TEST_F(Receiver, WhatIsGatheredDuringABoxIsDroppedAfterIt)
     for (const QString answer : {"Нет", "Да"}) {
         bool gathered = false;
         Boxes boxes([&](const SeenBox&) {
-            sim.command("raw 31 12 AB");
+            sim->command("raw 31 12 AB");
             gathered = QTest::qWaitFor([] { return RxBuffer.size() == 3; }, Deadline);
             return answer;
         });
@@ -377,19 +330,19 @@ TEST_F(Receiver, WhatIsGatheredDuringABoxIsDroppedAfterIt)
     }
     // A later notice is recognised again.
     window->Edit6->setFocus();
-    sim.command("code 5555AAAA");
+    sim->command("code 5555AAAA");
     ASSERT_TRUE(QTest::qWaitFor([&] { return codeOf(window->Edit6) == "5555AAAA"; }, Deadline));
 }
 
 TEST_F(Receiver, AFailedOpenShowsTheErrorAndRaisesTheToggle)
 {
     TBComPort holder;
-    holder.SetPort(sim.path());
+    holder.SetPort(sim->path());
     holder.Open();
     ASSERT_TRUE(holder.Connected());
     const std::pair<QString, QString> cases[] = {
         {"/tmp/rc-no-such-port", "Попытка открыть несуществующий COM-порт."},
-        {sim.path(), "Порт занят другой программой."},
+        {sim->path(), "Порт занят другой программой."},
     };
     for (const auto& [name, message] : cases) {
         window->ComboBox25->setText(name);
@@ -427,7 +380,7 @@ TEST_F(Receiver, ALostReceiverIsReportedOnceAndThePortClosed)
     window->show();
     openPort();
     Boxes boxes;
-    sim.kill();
+    sim->kill();
     ASSERT_TRUE(boxes.waitFor(1));
     EXPECT_EQ(boxes.first().caption, QString("Конфигуратор ДУ"));
     EXPECT_TRUE(boxes.first().text.endsWith('.'));
@@ -447,7 +400,7 @@ TEST_F(Receiver, AReceiverLostDuringTheConfirmationEndsTheWriteAtItsFirstByte)
     Boxes boxes([&](const SeenBox& box) {
         if (box.caption != QString("Внимание!"))
             return box.buttons.value(0);
-        sim.kill();
+        sim->kill();
         EXPECT_TRUE(QTest::qWaitFor([&] { return !window->SpeedButton1->isChecked(); }, Deadline));
         RxBuffer = "\x31";
         return QString("Да");
@@ -467,7 +420,7 @@ TEST_F(Receiver, ExitWithThePortOpenReleasesIt)
     // By the exit button, and by closing the window, whose port goes with it.
     for (bool byButton : {true, false}) {
         window = std::make_unique<TForm1>([] { return std::optional<QStringList>(QStringList{}); });
-        window->ComboBox25->setText(sim.path());
+        window->ComboBox25->setText(sim->path());
         window->show();
         openPort();
         if (byButton)
@@ -477,7 +430,7 @@ TEST_F(Receiver, ExitWithThePortOpenReleasesIt)
         EXPECT_FALSE(window->isVisible());
         window.reset();
         TBComPort again;
-        again.SetPort(sim.path());
+        again.SetPort(sim->path());
         EXPECT_NO_THROW(again.Open()) << byButton;
         EXPECT_TRUE(again.Connected());
     }
