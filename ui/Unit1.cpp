@@ -103,14 +103,14 @@ void TForm1::createControls()
     ComboBox25->setEditText(QStringLiteral("COM1"));
     ComboBox25->setToolTip(QStringLiteral("Выбор порта"));
 
-    struct ButtonSpec
+    struct ToolButton
     {
         QToolButton** button;
         const char* name;
         const char* hint;
         const char* icon;
     };
-    const ButtonSpec buttons[] = {
+    const ToolButton buttons[] = {
         {&SpeedButton1, "SpeedButton1", "Открыть/Закрыть порт", "port-closed"},
         {&SpeedButton2, "SpeedButton2", "Считать настройки из приёмника", "read"},
         {&SpeedButton3, "SpeedButton3", "Записать настройки в приёмник", "write"},
@@ -120,15 +120,15 @@ void TForm1::createControls()
         {&SpeedButton7, "SpeedButton7", "Загрузить таблицу из файла", "load-table"},
     };
     int left = 88;
-    for (const ButtonSpec& spec : buttons) {
+    for (const ToolButton& tool : buttons) {
         auto* button = new QToolButton(Panel1);
-        button->setObjectName(QString::fromLatin1(spec.name));
+        button->setObjectName(QString::fromLatin1(tool.name));
         button->setGeometry(left, 8, 41, 41);
-        button->setToolTip(QString::fromUtf8(spec.hint));
+        button->setToolTip(QString::fromUtf8(tool.hint));
         button->setFocusPolicy(Qt::NoFocus);
         button->setIconSize(QSize(32, 32));
-        button->setIcon(QIcon(QStringLiteral(":/icons/%1.png").arg(QLatin1String(spec.icon))));
-        *spec.button = button;
+        button->setIcon(QIcon(QStringLiteral(":/icons/%1.png").arg(QLatin1String(tool.icon))));
+        *tool.button = button;
         left += 48;
     }
     // The toggle shows whether the port is open.
