@@ -137,6 +137,23 @@ std::string formatTable(const Table& table, int* badOutput)
     return text;
 }
 
+Table tableOf(const RowAccess& rows)
+{
+    Table table;
+    for (int n = 1; n <= OutputCount; ++n)
+        table[n - 1] = rows.row(n);
+    return table;
+}
+
+void fillRows(RowAccess& rows, const Table& table)
+{
+    for (int n = 1; n <= OutputCount; ++n) {
+        rows.setCodeText(n, table[n - 1].code);
+        rows.setActionIndex(n, table[n - 1].action);
+        rows.setTimeIndex(n, table[n - 1].time);
+    }
+}
+
 TableParseResult parseTable(const std::string& text)
 {
     TableParseResult result;

@@ -37,4 +37,8 @@ std::string formatTable(const Table& table, int* badOutput = nullptr);
 // Checks every line; on the first bad one, says which and why and returns ok = false.
 TableParseResult parseTable(const std::string& text);
 
+// The twelve rows as the controls hold them, and back.
+Table tableOf(const RowAccess& rows);
+void fillRows(RowAccess& rows, const Table& table);
+
 } // namespace rc

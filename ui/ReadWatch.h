@@ -26,8 +26,6 @@ public:
     // The port closed: nothing is waited for any more.
     void stop();
 
-    bool waiting() const { return m_state == State::Waiting; }
-
 signals:
     void timedOut();
 

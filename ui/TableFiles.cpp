@@ -82,21 +82,3 @@ bool readTableFile(const QString& path, std::string& text, QString& why)
     text.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     return true;
 }
-
-rc::Table tableOf(const rc::RowAccess& rows)
-{
-    rc::Table table;
-    for (int n = 1; n <= rc::OutputCount; ++n)
-        table[n - 1] = rows.row(n);
-    return table;
-}
-
-void fillRows(rc::RowAccess& rows, const rc::Table& table)
-{
-    for (int n = 1; n <= rc::OutputCount; ++n) {
-        const rc::OutputRow& row = table[n - 1];
-        rows.setCodeText(n, row.code);
-        rows.setActionIndex(n, row.action);
-        rows.setTimeIndex(n, row.time);
-    }
-}

@@ -1,5 +1,5 @@
 // The table file on disk, for the window's save and load buttons: choosing the file, writing it
-// atomically, reading it with a size limit, and moving the twelve rows in and out.
+// atomically, and reading it with a size limit.
 #pragma once
 
 #include "TableFile.h"
@@ -36,6 +36,3 @@ QString writeTableFile(const QString& path, const std::string& text);
 // Reads path whole into text. False, with why (in Russian), when it cannot be read or is bigger
 // than TableFileLimit.
 bool readTableFile(const QString& path, std::string& text, QString& why);
-
-rc::Table tableOf(const rc::RowAccess& rows);
-void fillRows(rc::RowAccess& rows, const rc::Table& table);

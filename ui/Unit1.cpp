@@ -233,24 +233,19 @@ void TForm1::createControls()
 
 void TForm1::connectHandlers()
 {
-    connect(SpeedButton1, &QToolButton::clicked, this,
-            [this] { guarded(&TForm1::SpeedButton1Click, SpeedButton1); });
-    connect(SpeedButton2, &QToolButton::clicked, this,
-            [this] { guarded(&TForm1::SpeedButton2Click, SpeedButton2); });
-    connect(SpeedButton3, &QToolButton::clicked, this,
-            [this] { guarded(&TForm1::SpeedButton3Click, SpeedButton3); });
-    connect(SpeedButton4, &QToolButton::clicked, this,
-            [this] { guarded(&TForm1::SpeedButton4Click, SpeedButton4); });
-    connect(SpeedButton5, &QToolButton::clicked, this,
-            [this] { guarded(&TForm1::SpeedButton5Click, SpeedButton5); });
-    connect(SpeedButton6, &QToolButton::clicked, this,
-            [this] { guarded(&TForm1::SpeedButton6Click, SpeedButton6); });
-    connect(SpeedButton7, &QToolButton::clicked, this,
-            [this] { guarded(&TForm1::SpeedButton7Click, SpeedButton7); });
-    connect(m_saveShortcut, &QShortcut::activated, this,
-            [this] { guarded(&TForm1::SpeedButton6Click, SpeedButton6); });
-    connect(m_loadShortcut, &QShortcut::activated, this,
-            [this] { guarded(&TForm1::SpeedButton7Click, SpeedButton7); });
+    using Handler = void (TForm1::*)(QObject*);
+    const std::pair<QToolButton*, Handler> buttons[] = {
+        {SpeedButton1, &TForm1::SpeedButton1Click}, {SpeedButton2, &TForm1::SpeedButton2Click},
+        {SpeedButton3, &TForm1::SpeedButton3Click}, {SpeedButton4, &TForm1::SpeedButton4Click},
+        {SpeedButton5, &TForm1::SpeedButton5Click}, {SpeedButton6, &TForm1::SpeedButton6Click},
+        {SpeedButton7, &TForm1::SpeedButton7Click},
+    };
+    for (const auto& [button, handler] : buttons)
+        connect(button, &QToolButton::clicked, this,
+                [this, button = button, handler = handler] { guarded(handler, button); });
+    // The shortcuts press the save and load buttons.
+    connect(m_saveShortcut, &QShortcut::activated, SpeedButton6, &QToolButton::click);
+    connect(m_loadShortcut, &QShortcut::activated, SpeedButton7, &QToolButton::click);
     // A list that cannot be read while dropping down keeps the old one; the status bar says so,
     // and no box gets in the way of the list.
     ComboBox25->OnDropDown = [this] {
@@ -296,9 +291,7 @@ void TForm1::FormCreate(QObject*)
 
 void TForm1::Convert()
 {
-    const std::u32string pair = HexPair.toStdU32String();
-    HexValue =
-        rc::hexPairValue(pair.size() > 0 ? pair[0] : U'\0', pair.size() > 1 ? pair[1] : U'\0');
+    HexValue = rc::convertPair(HexPair.toStdU32String());
 }
 
 void TForm1::SpeedButton1Click(QObject*)
@@ -410,7 +403,7 @@ void TForm1::SpeedButton6Click(QObject*)
 {
     const QString caption = QStringLiteral("Сохранение таблицы");
     int badOutput = 0;
-    const std::string text = rc::formatTable(tableOf(m_rows), &badOutput);
+    const std::string text = rc::formatTable(rc::tableOf(m_rows), &badOutput);
     if (badOutput > 0) {
         m_status.tableNotSaved(QStringLiteral("ошибочный код кнопки в выходе %1").arg(badOutput));
         MessageBoxA(nullptr,
@@ -463,7 +456,7 @@ void TForm1::SpeedButton7Click(QObject*)
                     caption, MB_OK | MB_ICONERROR);
         return;
     }
-    fillRows(m_rows, parsed.table);
+    rc::fillRows(m_rows, parsed.table);
     m_lastTableFile = path;
     m_status.tableLoaded(path);
 }

@@ -152,6 +152,30 @@ protected:
         }
     }
 
+    // A receiver holding table in the state file, the port open to it and the rows edited away
+    // from it, ready for a write that the receiver will not survive.
+    void startEditedBeforeAWrite(const Table& table)
+    {
+        writeStateFile(state, table);
+        stored = contentsOf(state);
+        startSim({"--no-pace", "--state", state});
+        if (HasFatalFailure())
+            return;
+        openPort();
+        editRows();
+        before = rows();
+    }
+
+    // After a write that the receiver did not survive: the port closed, the rows as edited, and
+    // the receiver never stored a frame.
+    void expectNothingStored()
+    {
+        expectPortClosed();
+        EXPECT_EQ(rows(), before);
+        EXPECT_FALSE(hasLineStarting(*sim, "< write"));
+        EXPECT_EQ(contentsOf(state), stored);
+    }
+
     void expectPortClosed()
     {
         EXPECT_FALSE(window->BComPort1->Connected());
@@ -192,6 +216,8 @@ protected:
 
     QTemporaryDir dir;
     QString state;
+    QByteArray stored; // the state file before the write
+    Rows before;       // the rows before the write
     std::unique_ptr<SimProcess> sim;
     std::unique_ptr<TForm1> window;
 };
@@ -262,12 +288,8 @@ TEST_F(Faults, AReceiverLostInTheMiddleOfAWriteFrameStoresNothing)
     const Table table = sampleTable();
     for (const std::size_t part : {std::size_t(1), std::size_t(24), rc::FrameLength - 1}) {
         SCOPED_TRACE(part);
-        writeStateFile(state, table);
-        const QByteArray stored = contentsOf(state);
-        startSim({"--no-pace", "--state", state});
-        openPort();
-        editRows();
-        const Rows before = rows();
+        startEditedBeforeAWrite(table);
+        ASSERT_FALSE(HasFatalFailure());
 
         // Each byte of the frame is its own write; the receiver is killed once part have gone.
         auto* serial = window->BComPort1->findChild<QSerialPort*>();
@@ -288,11 +310,8 @@ TEST_F(Faults, AReceiverLostInTheMiddleOfAWriteFrameStoresNothing)
         EXPECT_EQ(written, part);
         EXPECT_EQ(boxes.seen()[0].caption, QString("Внимание!"));
         expectErrorBox(boxes.seen()[1], WriteFailedText);
-        expectPortClosed();
-        EXPECT_EQ(rows(), before);
         expectNoMoreBoxes(boxes, 2);
-        EXPECT_FALSE(hasLineStarting(*sim, "< write"));
-        EXPECT_EQ(contentsOf(state), stored);
+        expectNothingStored();
     }
     expectUsableOnANewReceiver(table);
 }
@@ -336,12 +355,8 @@ TEST_F(Faults, AReceiverLostDuringTheConfirmationStoresNothing)
     };
     for (const auto& [answer, texts] : cases) {
         SCOPED_TRACE(answer.toStdString());
-        writeStateFile(state, table);
-        const QByteArray stored = contentsOf(state);
-        startSim({"--no-pace", "--state", state});
-        openPort();
-        editRows();
-        const Rows before = rows();
+        startEditedBeforeAWrite(table);
+        ASSERT_FALSE(HasFatalFailure());
         Boxes boxes([&, answer = answer](const SeenBox& box) {
             if (box.caption != QString("Внимание!"))
                 return box.buttons.value(0);
@@ -357,10 +372,7 @@ TEST_F(Faults, AReceiverLostDuringTheConfirmationStoresNothing)
         EXPECT_EQ(boxes.seen()[0].caption, texts[0]);
         for (std::size_t i = 1; i < texts.size(); ++i)
             expectErrorBox(boxes.seen()[i], texts[i]);
-        expectPortClosed();
-        EXPECT_EQ(rows(), before);
-        EXPECT_FALSE(hasLineStarting(*sim, "< write"));
-        EXPECT_EQ(contentsOf(state), stored);
+        expectNothingStored();
     }
     expectUsableOnANewReceiver(table);
 }
