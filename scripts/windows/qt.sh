@@ -1,0 +1,91 @@
+# Builds a static Qt for Windows x64 from Debian's qt6-base source, once per machine.
+# Sourced by scripts/test and scripts/run; rc_windows_qt prints the install prefix.
+# The cache lives outside the clone and is keyed by the Qt version and the options,
+# so later runs (and CI on the same machine) reuse it.
+
+rc_qt_version=6.4.2
+rc_qt_options=(-xplatform win32-g++ -static -static-runtime -release -opensource
+    -confirm-license -nomake examples -nomake tests -qt-host-path /usr
+    -qt-zlib -qt-pcre -qt-libpng -no-opengl -no-feature-network -no-feature-sql -no-dbus
+    -no-feature-printsupport -no-feature-testlib -no-direct2d -no-freetype -no-harfbuzz
+    -no-libjpeg -no-gif -no-ico -no-feature-tabletevent -no-feature-directwrite3)
+
+rc_qt_cache_root() {
+    echo "${RC_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/rc-configurator}"
+}
+
+rc_qt_key() {
+    printf '%s\n' "$rc_qt_version" "${rc_qt_options[@]}" | sha256sum | cut -c1-12
+}
+
+rc_qt_prefix() {
+    echo "$(rc_qt_cache_root)/qt-$rc_qt_version-win64-$(rc_qt_key)"
+}
+
+# A deb-src list made from the machine's own apt sources, for a private apt run.
+rc_qt_private_sources() {
+    local out=$1 f
+    : >"$out"
+    for f in /etc/apt/sources.list.d/*.sources; do
+        [ -f "$f" ] || continue
+        grep -q '^Types:.*\bdeb\b' "$f" || continue
+        sed -e 's/^Types:.*/Types: deb-src/' "$f" >>"$out"
+        echo >>"$out"
+    done
+    local lists=(/etc/apt/sources.list /etc/apt/sources.list.d/*.list) oneline=
+    for f in "${lists[@]}"; do
+        [ -f "$f" ] || continue
+        oneline+=$(sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f")$'\n'
+    done
+    printf '%s' "$oneline" >"${out%.sources}.list"
+}
+
+rc_qt_fetch_source() {
+    local work=$1
+    mkdir -p "$work/apt/parts" "$work/apt/lists/partial"
+    rc_qt_private_sources "$work/apt/parts/src.sources"
+    mv "$work/apt/parts/src.list" "$work/apt/src.list"
+    local opts=(-o Dir::Etc::SourceList="$work/apt/src.list"
+        -o Dir::Etc::SourceParts="$work/apt/parts" -o Dir::State::Lists="$work/apt/lists"
+        -o APT::Sandbox::User=root)
+    apt-get "${opts[@]}" update -q >"$work/apt-update.log" 2>&1 ||
+        { cat "$work/apt-update.log" >&2; return 1; }
+    (cd "$work" && apt-get "${opts[@]}" source --download-only qt6-base \
+        >apt-source.log 2>&1) || { cat "$work/apt-source.log" >&2; return 1; }
+    ls "$work"/qt6-base_"$rc_qt_version"*.dsc >/dev/null 2>&1 ||
+        { echo "apt предлагает не ту версию qt6-base (нужна $rc_qt_version)" >&2; return 1; }
+    (cd "$work" && rm -rf src && dpkg-source --no-check -x qt6-base_"$rc_qt_version"*.dsc src >/dev/null)
+}
+
+# Prints the prefix of a static Qt for Windows, building it first when the cache lacks it.
+rc_windows_qt() {
+    local prefix work log
+    prefix=$(rc_qt_prefix)
+    if [ -x "$prefix/bin/qt-cmake" ] && [ -f "$prefix/.complete" ]; then
+        echo "$prefix"
+        return 0
+    fi
+    work="$(rc_qt_cache_root)/build-qt-$rc_qt_version"
+    log="$work/build.log"
+    mkdir -p "$work"
+    echo "Собираю Qt $rc_qt_version для Windows (один раз на машину, около 25 минут): $log" >&2
+    local start=$SECONDS here
+    here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+    [ -d "$work/src" ] || rc_qt_fetch_source "$work" || return 1
+    rm -rf "$work/build" "$prefix"
+    mkdir -p "$work/build"
+    (cd "$work/build" &&
+        ../src/configure -prefix "$prefix" "${rc_qt_options[@]}" -- \
+            -DCMAKE_TOOLCHAIN_FILE="$here/mingw-toolchain.cmake" \
+            -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >"$log" 2>&1 &&
+        cmake --build . --parallel "$(nproc)" >>"$log" 2>&1 &&
+        cmake --install . >>"$log" 2>&1) || {
+        tail -40 "$log" >&2
+        echo "Сборка Qt для Windows не удалась: $log" >&2
+        return 1
+    }
+    touch "$prefix/.complete"
+    echo "Qt для Windows собрана за $(((SECONDS - start) / 60)) мин." >&2
+    rm -rf "$work/build"
+    echo "$prefix"
+}
