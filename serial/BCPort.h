@@ -1,19 +1,20 @@
-// TBComPort: the serial-port component of the main window, an adapter over QSerialPort.
-// All of it runs on the GUI thread; notifications come from the event loop.
+// TBComPort: the serial-port component of the main window. It keeps the port's state and its
+// fixed settings over a line of the system (SerialLine), and turns the line's failures into the
+// messages the person reads. All of it runs on the GUI thread; notifications come from the event
+// loop.
 #pragma once
+
+#include "SerialLine.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
-#include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
-
-class QSerialPort;
-class QTimer;
 
 // The serial layer's one failure type; what() is the user-facing message in UTF-8.
 class ESerialError : public std::runtime_error
@@ -44,15 +45,6 @@ enum TSyncMethod
     smThreadSync
 };
 
-struct TComTimeouts
-{
-    int ReadInterval = -1;
-    int ReadTotalMultiplier = 0;
-    int ReadTotalConstant = 0;
-    int WriteTotalMultiplier = 100; // ms per byte
-    int WriteTotalConstant = 1000;  // ms
-};
-
 class TBComPort;
 using TRxCharEvent = std::function<void(TBComPort* Sender, int Count)>;
 
@@ -64,7 +56,7 @@ class TBComPort : public QObject
     Q_OBJECT
 
 public:
-    explicit TBComPort(QObject* parent = nullptr);
+    explicit TBComPort(QObject* parent = nullptr, std::unique_ptr<SerialLine> line = {});
     ~TBComPort() override; // closes an open port
 
     // Fixed line settings.
@@ -89,42 +81,47 @@ public:
     // enumerator fails.
     void EnumComPorts(QStringList& list) const;
     void setPortEnumerator(TPortEnumerator enumerator);
-    static std::optional<QStringList> systemPorts();
 
     void Open();  // does nothing when connected; throws on failure, leaving the port closed
     void Close(); // does nothing when not connected; the device is released even on failure
     int Write(const std::string& bytes); // all bytes or throws "Ошибка записи в порт"
     std::string Read(int count);         // up to count bytes already received
 
-signals:
-    // The device failed or went away while open: the port is already closed when this arrives
-    // (queued, once per open). The window reports the message with its standard error box,
-    // unless reportedByCall: then the call that met the failure (a Write) has thrown it already
-    // and only the closed port is news.
-    void failed(const QString& message, bool reportedByCall);
+    // The line beneath; replaced only while closed (tests give lines that fail on request).
+    SerialLine& line() { return *m_line; }
+    void setLine(std::unique_ptr<SerialLine> line);
 
-private slots:
-    void handleReadyRead();
-    void handleError(int error);
-    void handleHangupPoll();
+signals:
+    // A failure that no call of the program has thrown: the device failed or went away while
+    // open, or the notification's handler failed. Queued, at most once per open; the port has
+    // closed already (closed() came first).
+    void failed(const QString& message);
+    // The port has closed, by Close or by a failure: the device is released. Emitted at once.
+    void closed();
 
 private:
+    enum class State
+    {
+        Closed,
+        Open,
+        Writing,     // inside Write: notifications are held until it ends
+        LostInWrite, // the device went away inside Write, which closes the port and throws
+    };
+
+    void enter(State next);
+    void handleBytesArrived();
+    void handleLost();
     void deliverRx();
     void failWhileOpen(const QString& message);
-    void releaseDevice();
-    void reportOnce(const QString& message, bool reportedByCall = false);
-    QString deviceLocation() const;
+    void releaseAfterFailure();
+    // Runs work from the event loop, unless the port has been opened again meanwhile: queued
+    // work of an earlier open would act on the wrong line.
+    void queueForThisOpen(std::function<void()> work);
 
-    static constexpr std::chrono::milliseconds HangupPollInterval{1000};
-
-    QSerialPort* m_serial = nullptr;
-    QTimer* m_hangupTimer = nullptr;
+    std::unique_ptr<SerialLine> m_line;
     QString m_port = QStringLiteral("COM2");
-    TPortEnumerator m_enumerator;
-    bool m_connected = false;
-    bool m_writing = false;     // inside Write: notifications are held
-    bool m_rxHeld = false;      // a notification arrived during Write
-    bool m_lostInWrite = false; // the device went away during Write
-    bool m_reported = false;    // this open cycle's failure has been reported
-    unsigned m_cycle = 0;       // counts opens, so stale queued work is dropped
+    TPortEnumerator m_enumerator = listSystemPorts;
+    State m_state = State::Closed;
+    bool m_rxHeld = false;   // bytes arrived during the write; told once it is over
+    unsigned m_openings = 0; // counts opens, for queueForThisOpen
 };

@@ -66,8 +66,7 @@ public:
 
     // Opens the named device exclusively, applies the settings, switches DTR and RTS on,
     // discards what either queue holds and starts watching. On failure nothing stays open.
-    virtual LineFailure open(const QString& name, const LineSettings& settings,
-                             Events events) = 0;
+    virtual LineFailure open(const QString& name, const LineSettings& settings, Events events) = 0;
     // Switches DTR and RTS off, aborts pending transfers and discards both queues, stops
     // watching and releases the device. The device is released whichever step failed; the
     // first failure is returned. Doing nothing when not open.

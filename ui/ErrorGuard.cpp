@@ -7,6 +7,8 @@
 
 #include <exception>
 
+const char* const UnknownFailureMessage = "Непредвиденная ошибка программы";
+
 bool runGuarded(QWidget* owner, const std::function<void()>& handler, const FailureReport& report)
 {
     QString message;
@@ -17,6 +19,9 @@ bool runGuarded(QWidget* owner, const std::function<void()>& handler, const Fail
         message = e.message();
     } catch (const std::exception& e) {
         message = QString::fromUtf8(e.what());
+    } catch (...) {
+        // Nothing may escape into the event loop, which would end the program.
+        message = QString::fromUtf8(UnknownFailureMessage);
     }
     if (report)
         report(message);

@@ -7,6 +7,9 @@
 class QString;
 class QWidget;
 
+// The message for a failure that carries none of its own.
+extern const char* const UnknownFailureMessage;
+
 // Shows a failure's message to the user.
 using FailureReport = std::function<void(const QString& message)>;
 

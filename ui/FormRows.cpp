@@ -4,42 +4,42 @@
 
 #include <QLineEdit>
 
-static std::size_t slot(int n)
+const RowControls& FormRows::row(int n) const
 {
-    return static_cast<std::size_t>(n - 1);
+    return m_rows.at(static_cast<std::size_t>(n - 1));
 }
 
 rc::CodeText FormRows::codeText(int n) const
 {
-    return codes[slot(n)]->text().toStdU32String();
+    return row(n).code->text().toStdU32String();
 }
 
 void FormRows::setCodeText(int n, const rc::CodeText& text)
 {
-    codes[slot(n)]->setText(QString::fromStdU32String(text));
+    row(n).code->setText(QString::fromStdU32String(text));
 }
 
 int FormRows::actionIndex(int n) const
 {
-    return actions[slot(n)]->currentIndex();
+    return row(n).action->currentIndex();
 }
 
 void FormRows::setActionIndex(int n, int index)
 {
-    actions[slot(n)]->setItemIndex(index);
+    row(n).action->setItemIndex(index);
 }
 
 int FormRows::timeIndex(int n) const
 {
-    return times[slot(n)]->currentIndex();
+    return row(n).time->currentIndex();
 }
 
 void FormRows::setTimeIndex(int n, int index)
 {
-    times[slot(n)]->setItemIndex(index);
+    row(n).time->setItemIndex(index);
 }
 
 bool FormRows::codeHasFocus(int n) const
 {
-    return codes[slot(n)]->hasFocus();
+    return row(n).code->hasFocus();
 }

@@ -1,5 +1,5 @@
-// The twelve output rows as held by the window's controls: code field n, action selector n and
-// time selector n + 12.
+// The twelve output rows as held by the window's controls: row n is code field n, action
+// selector n and time selector n + 12.
 #pragma once
 
 #include "OutputRow.h"
@@ -9,12 +9,22 @@
 class ComboBox;
 class QLineEdit;
 
+struct RowControls
+{
+    QLineEdit* code = nullptr;
+    ComboBox* action = nullptr;
+    ComboBox* time = nullptr;
+};
+
 class FormRows : public rc::RowAccess
 {
 public:
-    std::array<QLineEdit*, rc::OutputCount> codes{};
-    std::array<ComboBox*, rc::OutputCount> actions{};
-    std::array<ComboBox*, rc::OutputCount> times{};
+    using Controls = std::array<RowControls, rc::OutputCount>;
+
+    explicit FormRows(const Controls& rows) : m_rows(rows) {}
+
+    // Row n, 1 to 12.
+    const RowControls& row(int n) const;
 
     rc::CodeText codeText(int n) const override;
     void setCodeText(int n, const rc::CodeText& text) override;
@@ -23,4 +33,7 @@ public:
     int timeIndex(int n) const override;
     void setTimeIndex(int n, int index) override;
     bool codeHasFocus(int n) const override;
+
+private:
+    Controls m_rows;
 };

@@ -13,20 +13,20 @@ void ReadWatch::requested()
     m_timer.start();
 }
 
-StatusReporter::Reply ReadWatch::replied()
+ReadWatch::Reply ReadWatch::stopOnReply()
 {
     m_timer.stop();
     const State was = m_state;
     m_state = State::Idle;
     switch (was) {
     case State::Waiting:
-        return StatusReporter::Reply::OnTime;
+        return Reply::OnTime;
     case State::Overdue:
-        return StatusReporter::Reply::Late;
+        return Reply::Late;
     case State::Idle:
         break;
     }
-    return StatusReporter::Reply::Unasked;
+    return Reply::Unasked;
 }
 
 void ReadWatch::stop()

@@ -3,8 +3,6 @@
 // dropped or resent here: the receive accumulator keeps its own rules.
 #pragma once
 
-#include "StatusReporter.h"
-
 #include <QObject>
 #include <QTimer>
 
@@ -17,12 +15,21 @@ class ReadWatch : public QObject
 public:
     static constexpr std::chrono::milliseconds ReplyTime{1000};
 
+    // How a settings reply arrived, as the watch saw it.
+    enum class Reply
+    {
+        Unasked, // no read was waiting for it
+        OnTime,
+        Late, // after the receiver was reported silent
+    };
+
     explicit ReadWatch(QObject* parent = nullptr);
 
     // A read request has gone out.
     void requested();
-    // A settings reply has been applied: was it waited for, and in time?
-    StatusReporter::Reply replied();
+    // A settings reply has been applied: ends the watch, and says whether the reply was waited
+    // for and came in time.
+    Reply stopOnReply();
     // The port closed: nothing is waited for any more.
     void stop();
 

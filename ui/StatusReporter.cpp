@@ -57,10 +57,11 @@ void StatusReporter::noAnswer()
     show(QStringLiteral("Приёмник не ответил на запрос настроек"));
 }
 
-void StatusReporter::settingsRead(Reply reply)
+void StatusReporter::settingsRead(ReadWatch::Reply reply)
 {
-    show(reply == Reply::Late ? QStringLiteral("Настройки считаны из приёмника (с опозданием)")
-                              : QStringLiteral("Настройки считаны из приёмника"));
+    show(reply == ReadWatch::Reply::Late
+             ? QStringLiteral("Настройки считаны из приёмника (с опозданием)")
+             : QStringLiteral("Настройки считаны из приёмника"));
 }
 
 void StatusReporter::writeRefused(int output)

@@ -3,6 +3,8 @@
 // replaces the previous text; one too long for the bar is shortened.
 #pragma once
 
+#include "ReadWatch.h"
+
 #include <QString>
 
 class QStatusBar;
@@ -12,14 +14,6 @@ class StatusReporter
 public:
     explicit StatusReporter(QStatusBar* bar) : m_bar(bar) {}
 
-    // How a settings reply arrived, as the read watch saw it.
-    enum class Reply
-    {
-        Unasked, // no read was waiting for it
-        OnTime,
-        Late, // after the receiver was reported silent
-    };
-
     void portClosedAtStart();
     void portOpened(const QString& name);
     void portClosed(const QString& name);
@@ -28,7 +22,7 @@ public:
 
     void readRequested();
     void noAnswer();
-    void settingsRead(Reply reply);
+    void settingsRead(ReadWatch::Reply reply);
 
     void writeRefused(int output);
     void writeCancelled();

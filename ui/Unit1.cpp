@@ -21,6 +21,9 @@
 #include <QStatusBar>
 #include <QToolButton>
 
+#include <exception>
+#include <vector>
+
 std::string RxBuffer;
 std::string RxChunk;
 QString HexPair;
@@ -29,6 +32,24 @@ int HexValue = 0;
 TForm1* Form1 = nullptr;
 
 namespace {
+
+// The receive accumulator is emptied when a command ends normally, whichever way it returns,
+// and kept when a failure ends it: what was gathered may still complete a reply.
+class RxBufferEmptiedOnReturn
+{
+public:
+    RxBufferEmptiedOnReturn() : m_failures(std::uncaught_exceptions()) {}
+    ~RxBufferEmptiedOnReturn()
+    {
+        if (std::uncaught_exceptions() == m_failures)
+            RxBuffer.clear();
+    }
+    RxBufferEmptiedOnReturn(const RxBufferEmptiedOnReturn&) = delete;
+    RxBufferEmptiedOnReturn& operator=(const RxBufferEmptiedOnReturn&) = delete;
+
+private:
+    int m_failures;
+};
 
 // The unit's finalization: the texts are emptied at program end; HexValue keeps its value.
 struct UnitFinalization
@@ -70,7 +91,7 @@ TForm1::TForm1(TPortEnumerator ports, QWidget* parent) : QWidget(parent)
     createControls();
     BComPort1->setPortEnumerator(std::move(ports));
     connectHandlers();
-    m_status.portClosedAtStart();
+    m_status->portClosedAtStart();
     guarded(&TForm1::FormCreate, this);
 }
 
@@ -138,16 +159,6 @@ void TForm1::createControls()
     SpeedButton1->setIcon(portIcon);
     SpeedButton1->setCheckable(true);
 
-    QLabel** labels[] = {&Label1, &Label2, &Label3, &Label4,  &Label5,  &Label6,
-                         &Label7, &Label8, &Label9, &Label10, &Label11, &Label12};
-    for (int n = 1; n <= rc::OutputCount; ++n) {
-        auto* label = new QLabel(QStringLiteral("Выход ") + twoDigits(n), this);
-        label->setObjectName(QStringLiteral("Label%1").arg(n));
-        label->setGeometry(8, 88 + RowPitch * (n - 1), 80, 20);
-        label->setFont(sansFont(16, true));
-        *labels[n - 1] = label;
-    }
-
     auto makeGroup = [this](const char* name, const char* caption, int x, int width) {
         auto* group = new QGroupBox(QString::fromUtf8(caption), this);
         group->setObjectName(QString::fromLatin1(name));
@@ -159,53 +170,76 @@ void TForm1::createControls()
     GroupBox2 = makeGroup("GroupBox2", "Действие", 208, 153);
     GroupBox3 = makeGroup("GroupBox3", "Время", 368, 65);
 
-    QLineEdit** edits[] = {&Edit1, &Edit2, &Edit3, &Edit4,  &Edit5,  &Edit6,
-                           &Edit7, &Edit8, &Edit9, &Edit10, &Edit11, &Edit12};
-    ComboBox** selectors[] = {&ComboBox1,  &ComboBox2,  &ComboBox3,  &ComboBox4,  &ComboBox5,
-                              &ComboBox6,  &ComboBox7,  &ComboBox8,  &ComboBox9,  &ComboBox10,
-                              &ComboBox11, &ComboBox12, &ComboBox13, &ComboBox14, &ComboBox15,
-                              &ComboBox16, &ComboBox17, &ComboBox18, &ComboBox19, &ComboBox20,
-                              &ComboBox21, &ComboBox22, &ComboBox23, &ComboBox24};
     const QStringList actionItems = {QStringLiteral("Включение"), QStringLiteral("Выключение"),
                                      QStringLiteral("Переключение")};
     QStringList timeItems;
     for (int t = 1; t <= rc::TimeItemCount; ++t)
         timeItems << QString::number(t);
 
-    auto makeSelector = [](QGroupBox* group, int number, const QStringList& items) {
+    auto makeSelector = [](QGroupBox* group, ComboBox** slot, const char* name,
+                           const QStringList& items) {
         auto* box = new ComboBox(group);
-        box->setObjectName(QStringLiteral("ComboBox%1").arg(number));
+        box->setObjectName(QString::fromLatin1(name));
         box->addItems(items);
         box->setCurrentIndex(-1);
         box->setEditText(QStringLiteral("ComboBox1")); // design text until a row is set
+        *slot = box;
         return box;
     };
 
+    // Each output's label and controls, by the names they are known under.
+    struct RowSlots
+    {
+        QLabel** label;
+        QLineEdit** code;
+        ComboBox** action;
+        ComboBox** time;
+        const char* codeName;
+        const char* actionName;
+        const char* timeName;
+    };
+#define RC_ROW(n, t)                                                                               \
+    {                                                                                              \
+        &Label##n, &Edit##n, &ComboBox##n, &ComboBox##t, "Edit" #n, "ComboBox" #n, "ComboBox" #t   \
+    }
+    const RowSlots rows[rc::OutputCount] = {
+        RC_ROW(1, 13), RC_ROW(2, 14), RC_ROW(3, 15), RC_ROW(4, 16),  RC_ROW(5, 17),  RC_ROW(6, 18),
+        RC_ROW(7, 19), RC_ROW(8, 20), RC_ROW(9, 21), RC_ROW(10, 22), RC_ROW(11, 23), RC_ROW(12, 24),
+    };
+#undef RC_ROW
+
+    FormRows::Controls controls;
     for (int n = 1; n <= rc::OutputCount; ++n) {
+        const RowSlots& row = rows[n - 1];
         const int top = 24 + RowPitch * (n - 1);
+
+        auto* label = new QLabel(QStringLiteral("Выход ") + twoDigits(n), this);
+        label->setObjectName(QStringLiteral("Label%1").arg(n));
+        label->setGeometry(8, 88 + RowPitch * (n - 1), 80, 20);
+        label->setFont(sansFont(16, true));
+        *row.label = label;
+
         auto* edit = new QLineEdit(QStringLiteral("FFFFFFFF"), GroupBox1);
-        edit->setObjectName(QStringLiteral("Edit%1").arg(n));
+        edit->setObjectName(QString::fromLatin1(row.codeName));
         edit->setGeometry(8, top, 89, 24);
-        *edits[n - 1] = edit;
-        m_rows.codes[n - 1] = edit;
+        *row.code = edit;
 
-        ComboBox* action = makeSelector(GroupBox2, n, actionItems);
+        ComboBox* action = makeSelector(GroupBox2, row.action, row.actionName, actionItems);
         action->setGeometry(8, n <= 7 ? top : top + 1, 137, 24);
-        *selectors[n - 1] = action;
-        m_rows.actions[n - 1] = action;
 
-        ComboBox* time = makeSelector(GroupBox3, n + 12, timeItems);
+        ComboBox* time = makeSelector(GroupBox3, row.time, row.timeName, timeItems);
         time->setGeometry(8, top, 49, 24);
         time->setMaxVisibleItems(8);
-        *selectors[n + 11] = time;
-        m_rows.times[n - 1] = time;
+
+        controls[n - 1] = {edit, action, time};
     }
+    m_rows = std::make_unique<FormRows>(controls);
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(true);
     StatusBar1->setGeometry(0, ClientHeight - 17, ClientWidth, 17);
-    m_status = StatusReporter(StatusBar1);
+    m_status = std::make_unique<StatusReporter>(StatusBar1);
     m_readWatch = new ReadWatch(this);
 
     m_saveShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
@@ -218,17 +252,16 @@ void TForm1::createControls()
 
     // Keyboard order: the code fields, the action selectors, the time selectors, the port
     // selector; Qt's chain wraps round by itself.
-    QWidget* previous = Edit1;
-    for (QWidget* next : std::initializer_list<QWidget*>{
-             Edit2,      Edit3,      Edit4,      Edit5,      Edit6,      Edit7,
-             Edit8,      Edit9,      Edit10,     Edit11,     Edit12,     ComboBox1,
-             ComboBox2,  ComboBox3,  ComboBox4,  ComboBox5,  ComboBox6,  ComboBox7,
-             ComboBox8,  ComboBox9,  ComboBox10, ComboBox11, ComboBox12, ComboBox13,
-             ComboBox14, ComboBox15, ComboBox16, ComboBox17, ComboBox18, ComboBox19,
-             ComboBox20, ComboBox21, ComboBox22, ComboBox23, ComboBox24, ComboBox25}) {
-        setTabOrder(previous, next);
-        previous = next;
-    }
+    std::vector<QWidget*> order;
+    for (const RowControls& row : controls)
+        order.push_back(row.code);
+    for (const RowControls& row : controls)
+        order.push_back(row.action);
+    for (const RowControls& row : controls)
+        order.push_back(row.time);
+    order.push_back(ComboBox25);
+    for (std::size_t i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
 }
 
 void TForm1::connectHandlers()
@@ -251,10 +284,11 @@ void TForm1::connectHandlers()
     ComboBox25->OnDropDown = [this] {
         runGuarded(
             this, [this] { ComboBox25DropDown(ComboBox25); },
-            [this](const QString& message) { m_status.portListKept(message); });
+            [this](const QString& message) { m_status->portListKept(message); });
     };
     BComPort1->OnRxChar = [this](TBComPort* sender, int count) { BComPort1RxChar(sender, count); };
-    connect(BComPort1, &TBComPort::failed, this, &TForm1::handlePortFailure);
+    connect(BComPort1, &TBComPort::closed, this, &TForm1::handlePortClosed);
+    connect(BComPort1, &TBComPort::failed, this, &TForm1::reportFailure);
     connect(m_readWatch, &ReadWatch::timedOut, this, &TForm1::handleReadTimeout);
 }
 
@@ -267,16 +301,16 @@ void TForm1::guarded(void (TForm1::*handler)(QObject*), QObject* sender)
 
 void TForm1::reportFailure(const QString& message)
 {
-    m_status.failure(message);
+    m_status->failure(message);
     showErrorBox(this, message);
 }
 
 void TForm1::setStartRows()
 {
     for (int n = 1; n <= rc::OutputCount; ++n)
-        m_rows.actions[n - 1]->setItemIndex(0);
+        m_rows->row(n).action->setItemIndex(0);
     for (int n = 1; n <= rc::OutputCount; ++n)
-        m_rows.times[n - 1]->setItemIndex(0);
+        m_rows->row(n).time->setItemIndex(0);
 }
 
 void TForm1::FormCreate(QObject*)
@@ -296,6 +330,7 @@ void TForm1::Convert()
 
 void TForm1::SpeedButton1Click(QObject*)
 {
+    const RxBufferEmptiedOnReturn emptied;
     if (SpeedButton1->isChecked()) {
         try {
             BComPort1->SetPort(ComboBox25->currentText());
@@ -311,19 +346,11 @@ void TForm1::SpeedButton1Click(QObject*)
         if (focused && (focused == ComboBox25 || ComboBox25->isAncestorOf(focused)))
             setFocus(Qt::OtherFocusReason);
         ComboBox25->setEnabled(false);
-        m_status.portOpened(BComPort1->Port());
+        m_status->portOpened(BComPort1->Port());
     } else {
-        m_readWatch->stop();
-        try {
-            BComPort1->Close();
-        } catch (...) {
-            ComboBox25->setEnabled(true); // the device is released all the same
-            throw;
-        }
-        ComboBox25->setEnabled(true);
-        m_status.portClosed(BComPort1->Port());
+        BComPort1->Close(); // the port tells it has closed, failure or not: handlePortClosed
+        m_status->portClosed(BComPort1->Port());
     }
-    RxBuffer.clear();
 }
 
 void TForm1::SpeedButton2Click(QObject*)
@@ -332,9 +359,9 @@ void TForm1::SpeedButton2Click(QObject*)
     if (BComPort1->Connected()) {
         BComPort1->Write(std::string(1, static_cast<char>(rc::ReadRequestByte)));
         m_readWatch->requested();
-        m_status.readRequested();
+        m_status->readRequested();
     } else {
-        m_status.portNotOpen();
+        m_status->portNotOpen();
         MessageBoxA(nullptr, QStringLiteral("Откройте порт для приёма данных"),
                     QStringLiteral("Приём данных в конфигуратор"), MB_OK | MB_ICONINFORMATION);
     }
@@ -342,20 +369,19 @@ void TForm1::SpeedButton2Click(QObject*)
 
 void TForm1::SpeedButton3Click(QObject*)
 {
+    const RxBufferEmptiedOnReturn emptied;
     const QString caption = QStringLiteral("Отправка данных в контроллер");
     if (!BComPort1->Connected()) {
-        m_status.portNotOpen();
+        m_status->portNotOpen();
         MessageBoxA(nullptr, QStringLiteral("Откройте порт для отправки данных"), caption,
                     MB_OK | MB_ICONINFORMATION);
-        RxBuffer.clear();
         return;
     }
     for (int n = 1; n <= rc::OutputCount; ++n) {
-        if (!rc::isSendableCode(m_rows.codeText(n))) {
-            m_status.writeRefused(n);
+        if (!rc::isSendableCode(m_rows->codeText(n))) {
+            m_status->writeRefused(n);
             MessageBoxA(nullptr, QStringLiteral("Отсутствуют или ошибочные данные для отправки"),
                         caption, MB_OK | MB_ICONERROR);
-            RxBuffer.clear();
             return;
         }
     }
@@ -369,14 +395,13 @@ void TForm1::SpeedButton3Click(QObject*)
             return HexValue;
         };
         for (std::size_t offset = 0; offset < rc::FrameLength; ++offset) {
-            const auto byte = rc::writeFrameByte(offset, m_rows, convert);
+            const auto byte = rc::writeFrameByte(offset, *m_rows, convert);
             BComPort1->Write(std::string(1, static_cast<char>(byte)));
         }
-        m_status.frameWritten(static_cast<int>(rc::FrameLength));
+        m_status->frameWritten(static_cast<int>(rc::FrameLength));
     } else {
-        m_status.writeCancelled();
+        m_status->writeCancelled();
     }
-    RxBuffer.clear();
 }
 
 void TForm1::SpeedButton4Click(QObject*)
@@ -395,7 +420,7 @@ void TForm1::SpeedButton4Click(QObject*)
 void TForm1::SpeedButton5Click(QObject*)
 {
     if (BComPort1->Connected())
-        BComPort1->Close();
+        BComPort1->Close(); // a failed close keeps the window open, with the port shown closed
     close();
 }
 
@@ -403,9 +428,9 @@ void TForm1::SpeedButton6Click(QObject*)
 {
     const QString caption = QStringLiteral("Сохранение таблицы");
     int badOutput = 0;
-    const std::string text = rc::formatTable(rc::tableOf(m_rows), &badOutput);
+    const std::string text = rc::formatTable(rc::tableOf(*m_rows), &badOutput);
     if (badOutput > 0) {
-        m_status.tableNotSaved(QStringLiteral("ошибочный код кнопки в выходе %1").arg(badOutput));
+        m_status->tableNotSaved(QStringLiteral("ошибочный код кнопки в выходе %1").arg(badOutput));
         MessageBoxA(nullptr,
                     QStringLiteral("Код кнопки выхода %1 нельзя сохранить: нужно 8 знаков без "
                                    "пробелов, последние четыре — шестнадцатеричные цифры")
@@ -418,7 +443,7 @@ void TForm1::SpeedButton6Click(QObject*)
         return;
     const QString why = writeTableFile(path, text);
     if (!why.isEmpty()) {
-        m_status.tableNotSaved(why);
+        m_status->tableNotSaved(why);
         MessageBoxA(nullptr,
                     QStringLiteral("Таблица не сохранена в файл %1:\n%2")
                         .arg(QDir::toNativeSeparators(path), why),
@@ -426,7 +451,7 @@ void TForm1::SpeedButton6Click(QObject*)
         return;
     }
     m_lastTableFile = path;
-    m_status.tableSaved(path);
+    m_status->tableSaved(path);
 }
 
 void TForm1::SpeedButton7Click(QObject*)
@@ -438,7 +463,7 @@ void TForm1::SpeedButton7Click(QObject*)
     std::string text;
     QString why;
     if (!readTableFile(path, text, why)) {
-        m_status.tableNotLoaded(why);
+        m_status->tableNotLoaded(why);
         MessageBoxA(nullptr,
                     QStringLiteral("Таблица не загружена из файла %1:\n%2")
                         .arg(QDir::toNativeSeparators(path), why),
@@ -448,7 +473,7 @@ void TForm1::SpeedButton7Click(QObject*)
     // A refused file changes nothing in the table.
     const rc::TableParseResult parsed = rc::parseTable(text);
     if (!parsed.ok) {
-        m_status.tableRefused(path, parsed.line);
+        m_status->tableRefused(path, parsed.line);
         MessageBoxA(nullptr,
                     QStringLiteral("Строка %1: %2")
                         .arg(parsed.line)
@@ -456,9 +481,9 @@ void TForm1::SpeedButton7Click(QObject*)
                     caption, MB_OK | MB_ICONERROR);
         return;
     }
-    rc::fillRows(m_rows, parsed.table);
+    rc::fillRows(*m_rows, parsed.table);
     m_lastTableFile = path;
-    m_status.tableLoaded(path);
+    m_status->tableLoaded(path);
 }
 
 void TForm1::ComboBox25DropDown(QObject*)
@@ -471,30 +496,29 @@ void TForm1::ComboBox25DropDown(QObject*)
 void TForm1::BComPort1RxChar(TBComPort*, int Count)
 {
     RxChunk = BComPort1->Read(Count);
-    const rc::ReceiveResult result = rc::receivePiece(RxBuffer, RxChunk, m_rows);
-    if (result.replyApplied)
-        m_status.settingsRead(m_readWatch->replied());
+    const rc::ReceiveResult result = rc::receivePiece(RxBuffer, RxChunk, *m_rows);
+    if (result.replyApplied) {
+        const ReadWatch::Reply reply = m_readWatch->stopOnReply();
+        m_status->settingsRead(reply);
+    }
     if (result.noticeTaken) {
         const QString code = QString::fromStdU32String(result.noticeText);
         RxChunk = code.toStdString();
-        m_status.codeLearned(code, result.noticeOutput);
+        m_status->codeLearned(code, result.noticeOutput);
     }
 }
 
 void TForm1::handleReadTimeout()
 {
-    m_status.noAnswer();
+    m_status->noAnswer();
 }
 
-void TForm1::handlePortFailure(const QString& message, bool reportedByCall)
+void TForm1::handlePortClosed()
 {
-    // The port is already closed: the toggle and the selector follow before the report. A
-    // failed write has been reported by its command already.
+    // However the port closed (the toggle, Exit, a failure), the window shows it closed.
     m_readWatch->stop();
     SpeedButton1->setChecked(false);
     ComboBox25->setEnabled(true);
-    if (!reportedByCall)
-        reportFailure(message);
 }
 
 bool TForm1::event(QEvent* event)

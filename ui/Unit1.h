@@ -11,6 +11,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
 #include <string>
 
 class ComboBox;
@@ -37,7 +38,7 @@ class TForm1 : public QWidget
 
 public:
     // ports lists the system's serial devices for the port selector.
-    explicit TForm1(TPortEnumerator ports = TBComPort::systemPorts, QWidget* parent = nullptr);
+    explicit TForm1(TPortEnumerator ports = listSystemPorts, QWidget* parent = nullptr);
     ~TForm1() override;
 
     QFrame* Panel1 = nullptr;
@@ -120,7 +121,7 @@ public:
     static void Convert();
 
     // The twelve rows as the protocol core sees them.
-    rc::RowAccess& rows() { return m_rows; }
+    rc::RowAccess& rows() { return *m_rows; }
 
     // Chooses the table file to save to or load from; tests replace it.
     TableFileDialog chooseTableFile = desktopTableFileDialog;
@@ -134,15 +135,15 @@ private:
     void createControls();
     void connectHandlers();
     void setStartRows();
-    void handlePortFailure(const QString& message, bool reportedByCall);
+    void handlePortClosed();
     void handleReadTimeout();
     // The one place a failure reaches the person: the status bar and the standard error box.
     void reportFailure(const QString& message);
     // Runs a handler under the error guard.
     void guarded(void (TForm1::*handler)(QObject*), QObject* sender);
 
-    FormRows m_rows;
-    StatusReporter m_status{nullptr};
+    std::unique_ptr<FormRows> m_rows;
+    std::unique_ptr<StatusReporter> m_status;
     ReadWatch* m_readWatch = nullptr;
     QShortcut* m_saveShortcut = nullptr;
     QShortcut* m_loadShortcut = nullptr;

@@ -1,5 +1,6 @@
 #include "BCPort.h"
 #include "Pty.h"
+#include "QtSerialLine.h"
 
 #include <QFile>
 #include <QSerialPort>
@@ -97,7 +98,7 @@ protected:
         };
     }
 
-    QSerialPort* serial() { return port.findChild<QSerialPort*>(); }
+    QSerialPort* serial() { return &static_cast<QtSerialLine&>(port.line()).serialPort(); }
 
     bool waitReceived(size_t size)
     {
@@ -511,7 +512,7 @@ TEST(PortList, SystemListMatchesQtsEnumeration)
     QStringList qtNames;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
         qtNames.append(info.portName());
-    auto ours = TBComPort::systemPorts();
+    auto ours = listSystemPorts();
     ASSERT_TRUE(ours.has_value());
     qtNames.sort();
     ours->sort();

@@ -1,8 +1,9 @@
 // The device goes away between the bytes of a frame written one byte a write: the Write that
-// meets it throws the write failure, and the loss is signalled once as already reported, so the
-// person is told once.
+// meets it throws the write failure, which is the one report; the port tells only that it has
+// closed.
 #include "BCPort.h"
 #include "Pty.h"
+#include "QtSerialLine.h"
 
 #include <QSerialPort>
 #include <QSignalSpy>
@@ -31,21 +32,20 @@ TEST(WriteLoss, TheFailingWriteIsTheOneReport)
     port.SetPort(pty.slavePath());
     port.Open();
     QSignalSpy failures(&port, &TBComPort::failed);
-    auto* serial = port.findChild<QSerialPort*>();
-    ASSERT_TRUE(serial);
+    QSignalSpy closings(&port, &TBComPort::closed);
+    QSerialPort* serial = &static_cast<QtSerialLine&>(port.line()).serialPort();
     // The far end goes as soon as the first byte has been handed over.
     QObject::connect(serial, &QSerialPort::bytesWritten, [&] { pty.closeMaster(); });
 
     EXPECT_EQ(failureOf([&] { port.Write("2"); }), QString());
     EXPECT_EQ(failureOf([&] { port.Write("A"); }), QStringLiteral("Ошибка записи в порт"));
     EXPECT_FALSE(port.Connected());
+    EXPECT_EQ(closings.count(), 1);
     EXPECT_EQ(failureOf([&] { port.Write("B"); }), QStringLiteral("Ошибка записи в порт"));
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return failures.count() > 0; }, 5000));
-    QTest::qWait(500);
-    ASSERT_EQ(failures.count(), 1);
-    EXPECT_EQ(failures.first().at(0).toString(), QStringLiteral("Связь с портом потеряна"));
-    EXPECT_TRUE(failures.first().at(1).toBool());
+    QTest::qWait(500); // a queued second report would arrive meanwhile
+    EXPECT_EQ(failures.count(), 0);
+    EXPECT_EQ(closings.count(), 1);
 
     Pty other; // free to open again
     port.SetPort(other.slavePath());

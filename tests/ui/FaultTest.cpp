@@ -8,6 +8,7 @@
 #include "ComboBox.h"
 #include "Frames.h"
 #include "OutputRow.h"
+#include "QtSerialLine.h"
 #include "SimProcess.h"
 #include "Unit1.h"
 
@@ -292,8 +293,7 @@ TEST_F(Faults, AReceiverLostInTheMiddleOfAWriteFrameStoresNothing)
         ASSERT_FALSE(HasFatalFailure());
 
         // Each byte of the frame is its own write; the receiver is killed once part have gone.
-        auto* serial = window->BComPort1->findChild<QSerialPort*>();
-        ASSERT_TRUE(serial);
+        QSerialPort* serial = &static_cast<QtSerialLine&>(window->BComPort1->line()).serialPort();
         std::size_t written = 0;
         const auto hook = QObject::connect(serial, &QSerialPort::bytesWritten, [&](qint64 n) {
             written += std::size_t(n);

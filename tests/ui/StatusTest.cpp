@@ -252,7 +252,7 @@ TEST(StatusTexts, EveryTextFitsTheBarWhole)
         [&] { status.portListKept("Ошибка обращения к системному реестру"); },
         [&] { status.readRequested(); },
         [&] { status.noAnswer(); },
-        [&] { status.settingsRead(StatusReporter::Reply::Late); },
+        [&] { status.settingsRead(ReadWatch::Reply::Late); },
         [&] { status.writeRefused(12); },
         [&] { status.writeCancelled(); },
         [&] { status.frameWritten(49); },

@@ -1,0 +1,218 @@
+#include "QtSerialLine.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSerialPortInfo>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <linux/serial.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace {
+
+// The device file a port name stands for: a name with a "/" is a path, any other name lives in
+// /dev, as QSerialPort maps it.
+QString deviceLocation(const QString& name)
+{
+    if (name.contains(QLatin1Char('/')))
+        return QFileInfo(name).absoluteFilePath();
+    return QStringLiteral("/dev/") + name;
+}
+
+// True when the current user may read and write the device file. Only a refusal by the file's
+// permissions counts; a missing file answers true.
+bool mayAccess(const QString& path)
+{
+    return ::access(QFile::encodeName(path).constData(), R_OK | W_OK) == 0 || errno != EACCES;
+}
+
+// A pseudo-terminal has no modem lines; Qt answers that with UnsupportedOperationError, which
+// is no failure.
+bool modemLineFailed(QSerialPort& serial, bool ok)
+{
+    return !ok && serial.error() != QSerialPort::UnsupportedOperationError;
+}
+
+bool setModemLines(QSerialPort& serial, bool on)
+{
+    return !modemLineFailed(serial, serial.setDataTerminalReady(on)) &&
+           !modemLineFailed(serial, serial.setRequestToSend(on));
+}
+
+// A legacy 8250 port name is listed by the kernel whether or not a UART answers behind it.
+bool hasUart(const QString& name)
+{
+    const int fd = ::open(QFile::encodeName(QStringLiteral("/dev/") + name).constData(),
+                          O_RDWR | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return errno == EACCES || errno == EBUSY; // there, but not ours to open now
+    serial_struct info{};
+    const bool known = ::ioctl(fd, TIOCGSERIAL, &info) != 0 || info.type != PORT_UNKNOWN;
+    ::close(fd);
+    return known;
+}
+
+// The serial devices the kernel lists: every tty backed by a device. This is the list Qt's
+// port enumeration gives too, without its walk through every attribute of every tty, which
+// cost the start-up tens of milliseconds.
+std::optional<QStringList> kernelPorts()
+{
+    QDir ttys(QStringLiteral("/sys/class/tty"));
+    if (!ttys.exists())
+        return std::nullopt;
+    QStringList names;
+    for (const QString& name : ttys.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (!QFileInfo::exists(ttys.filePath(name + QStringLiteral("/device"))))
+            continue;
+        if (name.startsWith(QLatin1String("ttyS")) && !hasUart(name))
+            continue;
+        names.append(name);
+    }
+    return names;
+}
+
+// Runs a copy of the event's callback: the callback may close the line, which drops the events.
+void tell(const std::function<void()>& event)
+{
+    if (auto copy = event)
+        copy();
+}
+
+} // namespace
+
+std::unique_ptr<SerialLine> makeSystemLine()
+{
+    return std::make_unique<QtSerialLine>();
+}
+
+std::optional<QStringList> listSystemPorts()
+{
+    if (auto names = kernelPorts())
+        return names;
+    QStringList names;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+        names.append(info.portName());
+    return names;
+}
+
+QtSerialLine::QtSerialLine()
+{
+    m_hangupTimer.setInterval(HangupPollInterval);
+    QObject::connect(&m_serial, &QSerialPort::readyRead, &m_serial,
+                     [this] { tell(m_events.bytesArrived); });
+    QObject::connect(&m_serial, &QSerialPort::errorOccurred, &m_serial,
+                     [this](QSerialPort::SerialPortError error) { handleError(error); });
+    QObject::connect(&m_hangupTimer, &QTimer::timeout, &m_serial, [this] { handleHangupPoll(); });
+}
+
+LineFailure QtSerialLine::open(const QString& name, const LineSettings& settings, Events events)
+{
+    const QString location = deviceLocation(name);
+    m_serial.setPortName(name.contains(QLatin1Char('/')) ? location : name);
+
+    // Line settings go in before open: a pseudo-terminal refuses some of them once open.
+    if (!m_serial.setBaudRate(settings.baudRate) ||
+        !m_serial.setDataBits(static_cast<QSerialPort::DataBits>(settings.dataBits)) ||
+        !m_serial.setParity(QSerialPort::NoParity) ||
+        !m_serial.setStopBits(static_cast<QSerialPort::StopBits>(settings.stopBits)) ||
+        !m_serial.setFlowControl(QSerialPort::NoFlowControl))
+        return LineFailure::Settings;
+
+    if (!m_serial.open(QIODevice::ReadWrite)) {
+        switch (m_serial.error()) {
+        case QSerialPort::DeviceNotFoundError:
+            return LineFailure::NotFound;
+        case QSerialPort::PermissionError:
+            return mayAccess(location) ? LineFailure::Busy : LineFailure::NoRights;
+        default:
+            return LineFailure::Queues; // Qt applies the queue and line set-up inside open
+        }
+    }
+    if (!setModemLines(m_serial, true)) {
+        m_serial.close();
+        return LineFailure::Settings;
+    }
+    // Whatever reached the device while nobody held it is not ours.
+    m_serial.clear(QSerialPort::AllDirections);
+    m_serial.clearError();
+    m_events = std::move(events);
+    m_hangupTimer.start();
+    return LineFailure::None;
+}
+
+LineFailure QtSerialLine::close()
+{
+    if (!m_serial.isOpen())
+        return LineFailure::None;
+    // What the device reports while being closed goes nowhere.
+    m_events = {};
+    m_hangupTimer.stop();
+    LineFailure failure = LineFailure::None;
+    if (!setModemLines(m_serial, false))
+        failure = LineFailure::ModemLines;
+    else if (!m_serial.clear(QSerialPort::AllDirections))
+        failure = LineFailure::Purge;
+    m_serial.close();
+    return failure;
+}
+
+LineFailure QtSerialLine::write(const char* data, std::size_t size,
+                                std::chrono::milliseconds timeout)
+{
+    const qint64 length = static_cast<qint64>(size);
+    bool ok = m_serial.write(data, length) == length;
+    // waitForBytesWritten returns once the kernel has the bytes; it also reads and emits
+    // readyRead meanwhile, which TBComPort holds until the write is over.
+    const QDeadlineTimer deadline(timeout);
+    while (ok && m_serial.bytesToWrite() > 0) {
+        const qint64 left = deadline.remainingTime();
+        ok = left > 0 && m_serial.waitForBytesWritten(static_cast<int>(left));
+    }
+    if (ok)
+        return LineFailure::None;
+    if (m_serial.isOpen())
+        m_serial.clear(QSerialPort::Output);
+    return LineFailure::Write;
+}
+
+LineFailure QtSerialLine::waiting(std::size_t& count)
+{
+    count = static_cast<std::size_t>(std::max<qint64>(0, m_serial.bytesAvailable()));
+    return LineFailure::None;
+}
+
+LineFailure QtSerialLine::read(char* data, std::size_t size, std::size_t& got)
+{
+    got = 0;
+    const qint64 n = m_serial.read(data, static_cast<qint64>(size));
+    if (n < 0)
+        return LineFailure::Read;
+    got = static_cast<std::size_t>(n);
+    return LineFailure::None;
+}
+
+void QtSerialLine::handleError(QSerialPort::SerialPortError error)
+{
+    switch (error) {
+    case QSerialPort::ReadError:
+    case QSerialPort::WriteError:
+    case QSerialPort::ResourceError:
+        tell(m_events.lost);
+        return;
+    default:
+        return; // NoError from open and clearError; timeouts and the rest belong to the caller
+    }
+}
+
+void QtSerialLine::handleHangupPoll()
+{
+    pollfd fd{static_cast<int>(m_serial.handle()), 0, 0};
+    if (::poll(&fd, 1, 0) > 0 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL)))
+        tell(m_events.lost);
+}
