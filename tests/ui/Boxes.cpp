@@ -4,14 +4,86 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 #include <algorithm>
+
+namespace {
+
+constexpr int Poll = 20; // ms
+
+// Notes whether a key event reaches a widget of one window. A blocked window's system window
+// still receives the event, but drops it before any of its widgets sees it.
+class KeyProbe : public QObject
+{
+public:
+    explicit KeyProbe(QWidget* window) : m_window(window) { qApp->installEventFilter(this); }
+    ~KeyProbe() override { qApp->removeEventFilter(this); }
+    bool reached() const { return m_reached; }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::KeyPress && widget && widget->window() == m_window)
+            m_reached = true;
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+    bool m_reached = false;
+};
+
+} // namespace
+
+bool takesInput(QWidget* window)
+{
+    if (!window || !window->isVisible() || !window->windowHandle())
+        return false;
+    const KeyProbe probe(window);
+    QTest::keyClick(window->windowHandle(), Qt::Key_Shift);
+    return probe.reached();
+}
+
+bool answerBox(QMessageBox* target, const QString& choice)
+{
+    const QPointer<QMessageBox> box(target);
+    if (!box || !box->isVisible())
+        return true;
+    QWindow* window = box->windowHandle();
+    if (choice == QLatin1String("Escape") || choice == QLatin1String("Return")) {
+        QTest::keyClick(window,
+                        choice == QLatin1String("Escape") ? Qt::Key_Escape : Qt::Key_Return);
+    } else if (choice == QLatin1String("Close")) {
+        // The offscreen platform has no close button to press; the window system refuses a close
+        // to a blocked window as it refuses input.
+        if (takesInput(box))
+            box->close();
+    } else {
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == choice) {
+                QTest::mouseClick(window, Qt::LeftButton, {}, b->mapTo(box, b->rect().center()));
+                break;
+            }
+    }
+    return !box || !box->isVisible();
+}
+
+QMessageBox* openBox(const QString& caption)
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        if (box && box->isVisible() && box->windowTitle() == caption)
+            return box;
+    }
+    return nullptr;
+}
 
 Boxes::Boxes(Answer answer, QWidget* mainWindow)
     : m_answer(std::move(answer)), m_mainWindow(mainWindow)
 {
     QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
-    m_timer.start(20);
+    m_timer.start(Poll);
 }
 
 Boxes::~Boxes()
@@ -30,7 +102,7 @@ void Boxes::poll()
     QMessageBox* box = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets()) {
         auto* candidate = qobject_cast<QMessageBox*>(w);
-        if (candidate && candidate->isVisible() &&
+        if (candidate && candidate->isVisible() && candidate->windowHandle() &&
             std::find(m_known.begin(), m_known.end(), candidate) == m_known.end())
             box = candidate;
     }
@@ -48,33 +120,21 @@ void Boxes::poll()
         seen.defaultButton = box->defaultButton()->text();
     seen.modality = box->windowModality();
     seen.owned = box->parentWidget() != nullptr;
-    seen.windowUsable =
-        m_mainWindow && !QApplication::activeModalWidget() && m_mainWindow->isEnabled();
+    seen.windowUsable = takesInput(m_mainWindow);
     m_seen.push_back(seen);
 
     // Answered from an event of its own, so that this polling timer keeps running while the
     // callback waits: boxes can stack, and a box that opens meanwhile is answered too.
-    QTimer::singleShot(0, &m_context,
-                       [this, box = QPointer<QMessageBox>(box), seen] { answer(box, seen); });
+    QTimer::singleShot(0, &m_context, [this, box = QPointer<QMessageBox>(box), seen] {
+        answer(box, m_answer ? m_answer(seen) : seen.buttons.value(0));
+    });
 }
 
-void Boxes::answer(QPointer<QMessageBox> box, const SeenBox& seen)
+void Boxes::answer(QPointer<QMessageBox> box, const QString& choice)
 {
-    const QString choice = m_answer ? m_answer(seen) : seen.buttons.value(0);
-    if (!box) // gone while the callback ran
+    if (answerBox(box, choice)) {
+        ++m_answered;
         return;
-    if (choice == QLatin1String("Escape")) {
-        QTest::keyClick(box, Qt::Key_Escape);
-    } else if (choice == QLatin1String("Return")) {
-        QTest::keyClick(box, Qt::Key_Return);
-    } else if (choice == QLatin1String("Close")) {
-        box->close();
-    } else {
-        for (QAbstractButton* b : box->buttons())
-            if (b->text() == choice) {
-                b->click();
-                break;
-            }
     }
-    ++m_answered;
+    QTimer::singleShot(Poll, &m_context, [this, box, choice] { answer(box, choice); });
 }

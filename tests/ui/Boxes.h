@@ -5,7 +5,9 @@
 //   ASSERT_EQ(boxes.seen().size(), 1u);
 //
 // Each box is recorded once, when it first shows; the answer is chosen by a callback that may
-// also act while the box is open (it runs inside the box's event loop).
+// also act while the box is open (it runs inside the box's event loop). Answers and the test of
+// whether a window is usable go through the window system as real key and mouse input, so a
+// window that a modal box blocks refuses them as it would refuse a person.
 #pragma once
 
 #include <QMessageBox>
@@ -25,8 +27,20 @@ struct SeenBox
     QString defaultButton;
     Qt::WindowModality modality = Qt::NonModal;
     bool owned = false;        // it has a parent window
-    bool windowUsable = false; // the main window accepted input while the box was open
+    bool windowUsable = false; // the main window took input while the box was open
 };
+
+// True when window takes keyboard input through the window system: a window blocked by a modal
+// box does not. The probe is a Shift key, which no control acts on.
+bool takesInput(QWidget* window);
+
+// Answers box as a person would: a button's text (a mouse click on the button), "Escape" or
+// "Return" (that key), or "Close" (the window's close button). A box that a modal box blocks
+// refuses each of them. True when the box has closed.
+bool answerBox(QMessageBox* box, const QString& choice);
+
+// The visible message box with this caption, or null.
+QMessageBox* openBox(const QString& caption);
 
 class Boxes
 {
@@ -45,7 +59,8 @@ public:
 
 private:
     void poll();
-    void answer(QPointer<QMessageBox> box, const SeenBox& seen);
+    // Gives the answer; while the box refuses it (a newer modal box over it), tries again.
+    void answer(QPointer<QMessageBox> box, const QString& choice);
 
     Answer m_answer;
     QPointer<QWidget> m_mainWindow;
