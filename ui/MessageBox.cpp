@@ -25,6 +25,18 @@ private:
     QPointer<QWidget> m_previous;
 };
 
+// Shows the box and waits for its answer in a local event loop, so the serial notifications keep
+// being handled. A box with an owner is modal to that window only (the window and whatever else
+// it owns); any other window, such as a box without owner already open, stays usable.
+void showAndWait(QMessageBox& box)
+{
+    box.setWindowModality(box.parentWidget() ? Qt::WindowModal : Qt::NonModal);
+    QEventLoop loop;
+    QObject::connect(&box, &QMessageBox::finished, &loop, &QEventLoop::quit);
+    box.show();
+    loop.exec();
+}
+
 } // namespace
 
 static QMessageBox::Icon iconOf(unsigned flags)
@@ -58,17 +70,7 @@ int MessageBoxA(QWidget* owner, const QString& text, const QString& caption, uns
         box.setEscapeButton(ok);
     }
 
-    if (owner) {
-        box.exec();
-    } else {
-        // Non-modal: the main window stays usable while this box waits for its answer.
-        box.setWindowModality(Qt::NonModal);
-        QEventLoop loop;
-        QObject::connect(&box, &QMessageBox::finished, &loop, &QEventLoop::quit);
-        box.show();
-        loop.exec();
-    }
-
+    showAndWait(box);
     if (!yes)
         return IDOK;
     return box.clickedButton() == yes ? IDYES : IDNO;
@@ -77,7 +79,7 @@ int MessageBoxA(QWidget* owner, const QString& text, const QString& caption, uns
 void showErrorBox(QWidget* owner, const QString& message)
 {
     // The owner may not be shown yet (a failure while the window is being created): the box is
-    // then shown on its own, still modal.
+    // then shown on its own, with no window to block.
     const ReturnActivation returnActivation;
     QWidget* parent = owner && owner->isVisible() ? owner : nullptr;
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Конфигуратор ДУ"),
@@ -85,5 +87,5 @@ void showErrorBox(QWidget* owner, const QString& message)
     QPushButton* ok = box.addButton(QStringLiteral("ОК"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
-    box.exec();
+    showAndWait(box);
 }

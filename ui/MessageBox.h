@@ -1,9 +1,9 @@
 // Message boxes of the window, over QMessageBox, and the standard error box.
 //
-// A box without owner leaves every window usable while it is open: it is shown non-modal and
-// waited for in a local event loop. A box with an owner is modal: the windows are disabled
-// until it is answered. Either way the event loop keeps running, so the serial notifications
-// are handled while a box is open.
+// A box without owner leaves every window usable while it is open: it is shown non-modal. A box
+// with an owner is modal to its owner: that window is disabled until the box is answered, while
+// the other windows, boxes without owner among them, stay usable. Either way the box is waited
+// for in a local event loop, so the serial notifications are handled while it is open.
 #pragma once
 
 #include <QString>
@@ -27,5 +27,5 @@ constexpr int IDNO = 7;
 int MessageBoxA(QWidget* owner, const QString& text, const QString& caption, unsigned flags);
 
 // The application's standard error box: caption "Конфигуратор ДУ", the message followed by a
-// full stop, error icon, "ОК", modal.
+// full stop, error icon, "ОК", modal to owner.
 void showErrorBox(QWidget* owner, const QString& message);

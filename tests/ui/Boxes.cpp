@@ -45,14 +45,20 @@ bool takesInput(QWidget* window)
     return probe.reached();
 }
 
+void clickThroughWindow(QWidget* widget)
+{
+    QWidget* window = widget->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                      widget->mapTo(window, widget->rect().center()));
+}
+
 bool answerBox(QMessageBox* target, const QString& choice)
 {
     const QPointer<QMessageBox> box(target);
     if (!box || !box->isVisible())
         return true;
-    QWindow* window = box->windowHandle();
     if (choice == QLatin1String("Escape") || choice == QLatin1String("Return")) {
-        QTest::keyClick(window,
+        QTest::keyClick(box->windowHandle(),
                         choice == QLatin1String("Escape") ? Qt::Key_Escape : Qt::Key_Return);
     } else if (choice == QLatin1String("Close")) {
         // The offscreen platform has no close button to press; the window system refuses a close
@@ -62,7 +68,7 @@ bool answerBox(QMessageBox* target, const QString& choice)
     } else {
         for (QAbstractButton* b : box->buttons())
             if (b->text() == choice) {
-                QTest::mouseClick(window, Qt::LeftButton, {}, b->mapTo(box, b->rect().center()));
+                clickThroughWindow(b);
                 break;
             }
     }

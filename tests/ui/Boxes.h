@@ -34,6 +34,9 @@ struct SeenBox
 // box does not. The probe is a Shift key, which no control acts on.
 bool takesInput(QWidget* window);
 
+// A left click in the middle of widget, through its window's system window.
+void clickThroughWindow(QWidget* widget);
+
 // Answers box as a person would: a button's text (a mouse click on the button), "Escape" or
 // "Return" (that key), or "Close" (the window's close button). A box that a modal box blocks
 // refuses each of them. True when the box has closed.

@@ -158,6 +158,32 @@ TEST_F(Receiver, YesFromTheStartValuesSendsTheDefaultFrame)
     EXPECT_EQ(sim->lastLine(), expected);
 }
 
+// The about box has no owner: the window stays usable under it, and the confirmation opened
+// from there blocks the window but not the about box, which still takes its answer.
+TEST_F(Receiver, AnOwnerlessBoxOpenedBeforeTheConfirmationStillAnswers)
+{
+    showActive();
+    openPort();
+    bool aboutAnswered = false;
+    Boxes boxes(
+        [&](const SeenBox& box) {
+            if (box.caption == QString("От автора")) {
+                clickThroughWindow(window->SpeedButton3); // returns once the write is over
+                return QString("ОК");
+            }
+            aboutAnswered = answerBox(openBox("От автора"), "ОК");
+            return QString("Нет");
+        },
+        window.get());
+    window->SpeedButton4->click();
+    ASSERT_EQ(boxes.seen().size(), 2u);
+    EXPECT_TRUE(boxes.seen()[0].windowUsable);
+    EXPECT_EQ(boxes.seen()[1].caption, QString("Внимание!"));
+    EXPECT_FALSE(boxes.seen()[1].windowUsable);
+    EXPECT_TRUE(aboutAnswered);
+    expectNothingWrittenBefore();
+}
+
 TEST_F(Receiver, EitherFormAndEitherCaseOfACodeIsSent)
 {
     openPort();

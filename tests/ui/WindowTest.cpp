@@ -430,7 +430,8 @@ TEST(Boxes, AboutBoxHasSevenLinesNoIconNoOwner)
 
 TEST(Boxes, ConfirmationAnswersYesOnlyByYesOrEnter)
 {
-    // The box itself: owned, modal, "Да" by default, Escape and closing answer "Нет".
+    // The box itself: owned, modal to the window, "Да" by default, Escape and closing answer
+    // "Нет".
     TForm1 window(portsOf({}));
     window.show();
     const std::pair<QString, int> cases[] = {
@@ -445,6 +446,7 @@ TEST(Boxes, ConfirmationAnswersYesOnlyByYesOrEnter)
         EXPECT_EQ(boxes.first().defaultButton, QString("Да"));
         EXPECT_EQ(boxes.first().icon, QMessageBox::Warning);
         EXPECT_TRUE(boxes.first().owned);
+        EXPECT_EQ(boxes.first().modality, Qt::WindowModal);
         EXPECT_FALSE(boxes.first().windowUsable);
     }
 }
