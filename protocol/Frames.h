@@ -1,6 +1,7 @@
 // The four frames exchanged with the receiver, and their mapping to the twelve rows.
 #pragma once
 
+#include "HexText.h"
 #include "OutputRow.h"
 
 #include <cstdint>
@@ -8,9 +9,6 @@
 #include <string>
 
 namespace rc {
-
-// Byte texts: any byte value, 0x00 included; the length is the byte count.
-using Bytes = std::string;
 
 constexpr std::uint8_t ReadRequestByte = 0x31;  // "1": send me your settings
 constexpr std::uint8_t WriteCommandByte = 0x32; // "2": store the settings that follow

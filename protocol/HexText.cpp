@@ -24,6 +24,45 @@ std::string byteText(std::uint8_t byte)
     return {digits[byte >> 4], digits[byte & 0x0F]};
 }
 
+std::string hexText(const Bytes& bytes)
+{
+    std::string text;
+    for (char byte : bytes) {
+        if (!text.empty())
+            text += ' ';
+        text += byteText(static_cast<std::uint8_t>(byte));
+    }
+    return text;
+}
+
+static bool isHexDigit(char32_t c)
+{
+    return (c >= U'0' && c <= U'9') || (c >= U'A' && c <= U'F') || (c >= U'a' && c <= U'f');
+}
+
+static bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+std::optional<Bytes> parseHexText(const std::string& text)
+{
+    Bytes bytes;
+    for (std::size_t i = 0; i < text.size();) {
+        if (isBlank(text[i])) {
+            ++i;
+            continue;
+        }
+        const bool pair = i + 1 < text.size() && isHexDigit(text[i]) && isHexDigit(text[i + 1]) &&
+                          (i + 2 == text.size() || isBlank(text[i + 2]));
+        if (!pair)
+            return std::nullopt;
+        bytes += static_cast<char>(hexPairValue(text[i], text[i + 1]));
+        i += 2;
+    }
+    return bytes;
+}
+
 static void appendByte(CodeText& text, std::uint8_t byte)
 {
     for (char c : byteText(byte))
@@ -44,11 +83,6 @@ CodeText fullCode(std::uint8_t b1, std::uint8_t b2, std::uint8_t b3, std::uint8_
     for (std::uint8_t b : {b1, b2, b3, b4})
         appendByte(text, b);
     return text;
-}
-
-static bool isHexDigit(char32_t c)
-{
-    return (c >= U'0' && c <= U'9') || (c >= U'A' && c <= U'F') || (c >= U'a' && c <= U'f');
 }
 
 bool isSendableCode(const CodeText& text)

@@ -1,12 +1,16 @@
-// Conversions between code texts and bytes.
+// Conversions between code texts and bytes, and the hex text of bytes for logs and files.
 #pragma once
 
 #include "OutputRow.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace rc {
+
+// Byte texts: any byte value, 0x00 included; the length is the byte count.
+using Bytes = std::string;
 
 // Value of one hexadecimal digit in either case; any other character is worth 0.
 int hexDigitValue(char32_t c);
@@ -16,6 +20,13 @@ int hexPairValue(char32_t high, char32_t low);
 
 // Two uppercase hexadecimal digits, zero-padded: 0x0A gives "0A".
 std::string byteText(std::uint8_t byte);
+
+// Bytes as uppercase hex pairs separated by single spaces: "31 A1 11"; no bytes give "".
+std::string hexText(const Bytes& bytes);
+
+// Reads hex pairs in either case, separated by blanks: " 05 12\tab " gives 05 12 AB. Nothing
+// when anything else is in the text.
+std::optional<Bytes> parseHexText(const std::string& text);
 
 // Stored form of a code as the receiver keeps it: "xxxx" plus its two bytes.
 CodeText storedCode(std::uint8_t high, std::uint8_t low);

@@ -7,9 +7,14 @@
 namespace rc {
 
 constexpr int OutputCount = 12; // outputs 1 to 12
-constexpr int ActionItemCount = 3; // "Включение", "Выключение", "Переключение"
+constexpr int ActionItemCount = 3;
 constexpr int TimeItemCount = 16; // "1" to "16"
 constexpr int NoSelection = -1;
+
+// The action selector's items in list order, UTF-8. They are also the action words of the table
+// file, so they stay these Russian words whatever language the window speaks.
+inline constexpr const char* ActionNames[ActionItemCount] = {"Включение", "Выключение",
+                                                             "Переключение"};
 
 // A code text counts characters, not bytes: it is held as UTF-32.
 using CodeText = std::u32string;

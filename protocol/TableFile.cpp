@@ -11,7 +11,6 @@ namespace {
 
 constexpr const char* Header = "rc-configurator table 1";
 constexpr const char* NoneField = "-";
-const char* const ActionNames[ActionItemCount] = {"Включение", "Выключение", "Переключение"};
 
 std::string utf8(const CodeText& text)
 {

@@ -170,8 +170,9 @@ void TForm1::createControls()
     GroupBox2 = makeGroup("GroupBox2", "Действие", 208, 153);
     GroupBox3 = makeGroup("GroupBox3", "Время", 368, 65);
 
-    const QStringList actionItems = {QStringLiteral("Включение"), QStringLiteral("Выключение"),
-                                     QStringLiteral("Переключение")};
+    QStringList actionItems;
+    for (const char* name : rc::ActionNames)
+        actionItems << QString::fromUtf8(name);
     QStringList timeItems;
     for (int t = 1; t <= rc::TimeItemCount; ++t)
         timeItems << QString::number(t);

@@ -63,6 +63,29 @@ TEST(ByteText, TwoUppercaseDigitsZeroPadded)
     EXPECT_EQ(byteText(0xAB), "AB");
 }
 
+TEST(HexText, BytesAsPairsAndBack)
+{
+    EXPECT_EQ(hexText(Bytes("\x31\xA1\x00\x0b", 4)), "31 A1 00 0B");
+    EXPECT_EQ(hexText(Bytes()), "");
+
+    const std::pair<const char*, std::optional<Bytes>> cases[] = {
+        {"31 A1 00 0B", Bytes("\x31\xA1\x00\x0B", 4)},
+        {"  05 12\tab  ", Bytes("\x05\x12\xAB")},
+        {"ff", Bytes("\xFF")},
+        {"", Bytes()},
+        {"   ", Bytes()},
+        {"1", std::nullopt},
+        {"123", std::nullopt},
+        {"1234", std::nullopt},
+        {"12 3", std::nullopt},
+        {"ZZ", std::nullopt},
+        {"12,34", std::nullopt},
+        {"0x12", std::nullopt},
+    };
+    for (const auto& [text, bytes] : cases)
+        EXPECT_EQ(parseHexText(text), bytes) << '"' << text << '"';
+}
+
 TEST(CodeForms, StoredAndFull)
 {
     EXPECT_EQ(storedCode(0x12, 0xAB), U"xxxx12AB");
