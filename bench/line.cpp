@@ -195,11 +195,8 @@ int main(int argc, char** argv)
             fail(sim.error());
         const auto logged = Clock::now();
         if (run == -1) {
-            const std::string frame = rc::buildWriteFrame(form.rows());
-            QStringList hex;
-            for (unsigned char byte : frame)
-                hex << QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper();
-            if (sim.lastLine() != QStringLiteral("< write ") + hex.join(QLatin1Char(' ')))
+            const QString frame = hexText(rc::buildWriteFrame(form.rows()));
+            if (sim.lastLine() != QStringLiteral("< write ") + frame)
                 fail(QStringLiteral("the simulator got another frame: ") + sim.lastLine());
         } else {
             writeMs.push_back(msBetween(*yes.clickedAt, logged));

@@ -12,6 +12,7 @@
 // warm-up (the first tenth of the cycles) and at the end.
 #include "ComboBox.h"
 #include "Frames.h"
+#include "HexText.h"
 #include "OutputRow.h"
 #include "SimProcess.h"
 #include "Unit1.h"
@@ -51,29 +52,13 @@ long rssKb()
     return -1;
 }
 
-QString hexOf(const std::vector<std::uint8_t>& bytes)
-{
-    QStringList pairs;
-    for (std::uint8_t b : bytes)
-        pairs << QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper();
-    return pairs.join(QLatin1Char(' '));
-}
-
-std::vector<std::uint8_t> writeFrameOf(const Table& table)
-{
-    std::vector<std::uint8_t> frame{rc::WriteCommandByte};
-    for (const auto& out : table)
-        frame.insert(frame.end(), out.begin(), out.end());
-    return frame;
-}
-
 // The rows a window shows once it has read table.
 std::vector<rc::OutputRow> rowsOf(const Table& table)
 {
     std::vector<rc::OutputRow> rows;
     for (const auto& out : table) {
-        const QString code = QStringLiteral("xxxx") + hexOf({out[0]}) + hexOf({out[1]});
-        rows.push_back({code.toStdU32String(), rc::selectorIndex(out[2], rc::ActionItemCount),
+        rows.push_back({rc::storedCode(out[0], out[1]),
+                        rc::selectorIndex(out[2], rc::ActionItemCount),
                         rc::selectorIndex(out[3] - 1, rc::TimeItemCount)});
     }
     return rows;
@@ -197,7 +182,7 @@ public:
         m_form.SpeedButton3->click(); // returns once "Да" is answered and the frame is out
         if (!m_sim.waitForLine(QStringLiteral("< write"), DeadlineMs))
             return QStringLiteral("no write frame reached the receiver");
-        const QString expected = QStringLiteral("< write ") + hexOf(writeFrameOf(table));
+        const QString expected = QStringLiteral("< write ") + hexText(sim::writeFrame(table));
         if (m_sim.lastLine() != expected)
             return QStringLiteral("frame\n  got  %1\n  want %2").arg(m_sim.lastLine(), expected);
         const std::optional<Table> stored = m_sim.dump(DeadlineMs);

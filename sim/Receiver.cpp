@@ -2,12 +2,11 @@
 
 #include "HexText.h"
 
-#include <cctype>
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace sim {
 
@@ -21,13 +20,19 @@ Table defaultTable()
     return table;
 }
 
-static bool parseByte(const std::string& text, std::uint8_t& byte)
+std::string outputText(const Output& output)
 {
-    if (text.size() != 2 || !std::isxdigit(static_cast<unsigned char>(text[0])) ||
-        !std::isxdigit(static_cast<unsigned char>(text[1])))
-        return false;
-    byte = static_cast<std::uint8_t>(std::stoi(text, nullptr, 16));
-    return true;
+    return rc::hexText(rc::Bytes(output.begin(), output.end()));
+}
+
+std::optional<Output> parseOutput(const std::string& text)
+{
+    const std::optional<rc::Bytes> bytes = rc::parseHexText(text);
+    if (!bytes || bytes->size() != std::tuple_size_v<Output>)
+        return std::nullopt;
+    Output output;
+    std::copy(bytes->begin(), bytes->end(), output.begin());
+    return output;
 }
 
 std::optional<Table> loadTable(const std::string& path, std::string& error)
@@ -43,21 +48,14 @@ std::optional<Table> loadTable(const std::string& path, std::string& error)
     Table table{};
     std::string line;
     for (int n = 1; n <= rc::OutputCount; ++n) {
-        std::istringstream fields;
-        std::string field[5];
-        bool ok = bool(std::getline(file, line));
-        if (ok) {
-            fields.str(line);
-            for (std::string& f : field)
-                fields >> f;
-            for (int i = 0; i < 4; ++i)
-                ok = ok && parseByte(field[i], table[n - 1][i]);
-            ok = ok && field[4].empty();
-        }
-        if (!ok) {
+        std::optional<Output> output;
+        if (std::getline(file, line))
+            output = parseOutput(line);
+        if (!output) {
             error = path + ": line " + std::to_string(n) + " is not four hex bytes";
             return std::nullopt;
         }
+        table[n - 1] = *output;
     }
     return table;
 }
@@ -68,26 +66,61 @@ bool saveTable(const std::string& path, const Table& table, std::string& error)
     {
         std::ofstream file(temporary, std::ios::trunc);
         for (const Output& output : table)
-            file << hexText(rc::Bytes(output.begin(), output.end())) << '\n';
+            file << outputText(output) << '\n';
         file.flush();
         if (!file) {
             error = temporary + ": cannot write";
             return false;
         }
     }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = path + ": " + std::strerror(errno);
+    // Replaces an existing file on every platform, unlike std::rename on Windows.
+    std::error_code failure;
+    std::filesystem::rename(temporary, path, failure);
+    if (failure) {
+        error = path + ": " + failure.message();
         return false;
     }
     return true;
 }
 
+std::string dumpPrefix(int n)
+{
+    return (n < 10 ? "out 0" : "out ") + std::to_string(n) + ' ';
+}
+
+std::vector<std::string> dumpLines(const Table& table)
+{
+    std::vector<std::string> lines;
+    for (int n = 1; n <= rc::OutputCount; ++n)
+        lines.push_back(dumpPrefix(n) + outputText(table[n - 1]));
+    lines.push_back(DumpEnd);
+    return lines;
+}
+
+std::optional<Output> parseDumpLine(const std::string& line, int n)
+{
+    const std::string prefix = dumpPrefix(n);
+    if (line.compare(0, prefix.size(), prefix) != 0)
+        return std::nullopt;
+    return parseOutput(line.substr(prefix.size()));
+}
+
+static rc::Bytes frameOf(std::uint8_t first, const Table& table)
+{
+    rc::Bytes frame(1, static_cast<char>(first));
+    for (const Output& output : table)
+        frame.append(output.begin(), output.end());
+    return frame;
+}
+
 rc::Bytes settingsReply(const Table& table)
 {
-    rc::Bytes reply(1, static_cast<char>(rc::FrameLength));
-    for (const Output& output : table)
-        reply.append(output.begin(), output.end());
-    return reply;
+    return frameOf(static_cast<std::uint8_t>(rc::FrameLength), table);
+}
+
+rc::Bytes writeFrame(const Table& table)
+{
+    return frameOf(rc::WriteCommandByte, table);
 }
 
 Table tableOfWriteFrame(const rc::Bytes& frame)
@@ -98,17 +131,6 @@ Table tableOfWriteFrame(const rc::Bytes& frame)
             table[n - 1][i] = static_cast<std::uint8_t>(frame[rc::codeHighOffset(n) + i]);
     }
     return table;
-}
-
-std::string hexText(const rc::Bytes& bytes)
-{
-    std::string text;
-    for (char byte : bytes) {
-        if (!text.empty())
-            text += ' ';
-        text += rc::byteText(static_cast<std::uint8_t>(byte));
-    }
-    return text;
 }
 
 std::vector<FrameReader::Event> FrameReader::feed(const rc::Bytes& chunk, Clock::time_point now)

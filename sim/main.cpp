@@ -4,7 +4,6 @@
 #include "Line.h"
 #include "Receiver.h"
 
-#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
@@ -88,19 +87,6 @@ struct Command
     std::string error;
 };
 
-bool hexBytes(const std::string& text, rc::Bytes& bytes)
-{
-    if (text.size() % 2 != 0)
-        return false;
-    for (std::size_t i = 0; i < text.size(); i += 2) {
-        if (!std::isxdigit(static_cast<unsigned char>(text[i])) ||
-            !std::isxdigit(static_cast<unsigned char>(text[i + 1])))
-            return false;
-        bytes += static_cast<char>(std::stoi(text.substr(i, 2), nullptr, 16));
-    }
-    return true;
-}
-
 Command parseCommand(const std::string& line)
 {
     std::istringstream in(line);
@@ -118,7 +104,14 @@ Command parseCommand(const std::string& line)
     }
     if (word == "code") {
         command.bytes = rc::Bytes(1, static_cast<char>(rc::NoticeLength));
-        if (args.size() == 1 && args[0].size() == 8 && hexBytes(args[0], command.bytes)) {
+        bool ok = args.size() == 1 && args[0].size() == 8;
+        for (std::size_t i = 0; ok && i < 8; i += 2) { // four pairs without blanks
+            const std::optional<rc::Bytes> pair = rc::parseHexText(args[0].substr(i, 2));
+            ok = pair.has_value();
+            if (ok)
+                command.bytes += *pair;
+        }
+        if (ok) {
             command.kind = Command::Send;
             command.name = "notice";
         } else {
@@ -128,12 +121,16 @@ Command parseCommand(const std::string& line)
         return command;
     }
     if (word == "raw") {
-        bool ok = !args.empty();
+        std::string pairs;
         for (const std::string& pair : args)
-            ok = ok && pair.size() == 2 && hexBytes(pair, command.bytes);
+            pairs += pair + ' ';
+        const std::optional<rc::Bytes> bytes = rc::parseHexText(pairs);
+        const bool ok = bytes && !bytes->empty();
         command.kind = ok ? Command::Send : Command::Bad;
         command.name = "raw";
-        if (!ok)
+        if (ok)
+            command.bytes = *bytes;
+        else
             command.error = "raw wants hex pairs separated by spaces, e.g. 'raw 05 12 AB'";
         return command;
     }
@@ -233,12 +230,8 @@ void Simulator::handleCommand(const std::string& text)
         send(command.name, command.bytes);
         break;
     case Command::Dump:
-        for (int n = 1; n <= rc::OutputCount; ++n) {
-            const sim::Output& o = m_table[n - 1];
-            logLine((n < 10 ? "out 0" : "out ") + std::to_string(n) + ' ' +
-                    sim::hexText(rc::Bytes(o.begin(), o.end())));
-        }
-        logLine("end");
+        for (const std::string& line : sim::dumpLines(m_table))
+            logLine(line);
         break;
     case Command::Quit:
         m_quit = true;
@@ -254,7 +247,7 @@ void Simulator::handleCommand(const std::string& text)
 void Simulator::handleEvent(const sim::FrameReader::Event& event)
 {
     using Event = sim::FrameReader::Event;
-    const std::string hex = sim::hexText(event.bytes);
+    const std::string hex = rc::hexText(event.bytes);
     switch (event.kind) {
     case Event::ReadRequest:
         if (m_options.ignoreReads) {
@@ -285,7 +278,7 @@ void Simulator::handleEvent(const sim::FrameReader::Event& event)
 void Simulator::send(const std::string& name, const rc::Bytes& bytes)
 {
     const bool sent = m_line.send(bytes, m_options.pace);
-    logLine((sent ? "> " : "> unheard ") + name + ' ' + sim::hexText(bytes));
+    logLine((sent ? "> " : "> unheard ") + name + ' ' + rc::hexText(bytes));
 }
 
 // Replaces an old link of ours, never another file.

@@ -1,6 +1,5 @@
 // rc-receiver-sim driven through its pseudo-terminal, as the configurator would drive it.
 #include "Frames.h"
-#include "HexText.h"
 #include "SimProcess.h"
 
 #include <QDeadlineTimer>
@@ -34,26 +33,6 @@ Bytes bytesOf(std::initializer_list<int> values)
     for (int v : values)
         bytes += static_cast<char>(v);
     return bytes;
-}
-
-QString hex(const Bytes& bytes)
-{
-    QString text;
-    for (char b : bytes) {
-        if (!text.isEmpty())
-            text += QLatin1Char(' ');
-        text += QString::fromStdString(rc::byteText(static_cast<std::uint8_t>(b)));
-    }
-    return text;
-}
-
-// The table as a settings reply carries it.
-Bytes replyOf(const SimProcess::Table& table)
-{
-    Bytes reply(1, static_cast<char>(rc::FrameLength));
-    for (const auto& output : table)
-        reply.append(output.begin(), output.end());
-    return reply;
 }
 
 // A write frame whose bytes depend on seed, with the frame bytes 31, 32 and 05 among its data.
@@ -123,7 +102,7 @@ public:
     void expectOnlySentinel(SimProcess& sim)
     {
         sim.command(QStringLiteral("raw 7E"));
-        EXPECT_EQ(hex(receive(1)), QStringLiteral("7E"));
+        EXPECT_EQ(hexText(receive(1)), QStringLiteral("7E"));
     }
 
 private:
@@ -157,13 +136,13 @@ TEST_F(SimTest, AnswersReadRequestWithItsTableAtTheLineRate)
     start({}); // paced
     const SimProcess::Table table = dump();
     const Bytes reply = m_port->read();
-    EXPECT_EQ(hex(reply), hex(replyOf(table)));
+    EXPECT_EQ(hexText(reply), hexText(sim::settingsReply(table)));
     ASSERT_TRUE(m_sim->waitForLine(QStringLiteral("< read 31")));
     ASSERT_TRUE(m_sim->waitForLine(QStringLiteral("> reply ")));
-    EXPECT_EQ(m_sim->lastLine(), QStringLiteral("> reply ") + hex(reply));
+    EXPECT_EQ(m_sim->lastLine(), QStringLiteral("> reply ") + hexText(reply));
     // Every output differs from the window's start values, so a read shows.
     for (const auto& output : table)
-        EXPECT_NE(hex(Bytes(output.begin(), output.end())), QStringLiteral("FF FF 00 01"));
+        EXPECT_NE(sim::outputText(output), "FF FF 00 01");
 }
 
 TEST_F(SimTest, StoresWriteFrameArrivingInPieces)
@@ -191,11 +170,11 @@ TEST_F(SimTest, StoresWriteFrameArrivingInPieces)
             at += piece;
         }
         ASSERT_TRUE(m_sim->waitForLine(QStringLiteral("< write ")));
-        EXPECT_EQ(m_sim->lastLine(), QStringLiteral("< write ") + hex(frame));
+        EXPECT_EQ(m_sim->lastLine(), QStringLiteral("< write ") + hexText(frame));
         Bytes expected = frame;
         expected[0] = static_cast<char>(rc::FrameLength);
-        EXPECT_EQ(hex(m_port->read()), hex(expected));
-        EXPECT_EQ(hex(replyOf(dump())), hex(expected));
+        EXPECT_EQ(hexText(m_port->read()), hexText(expected));
+        EXPECT_EQ(hexText(sim::settingsReply(dump())), hexText(expected));
     }
 }
 
@@ -205,13 +184,14 @@ TEST_F(SimTest, LogsAndIgnoresStrayBytes)
                            bytesOf({0x05, 0x12, 0xAB, 0x00, 0xFF}), bytesOf({0x33}),
                            bytesOf({0x49})};
     start();
-    const Bytes before = replyOf(dump());
+    const Bytes before = sim::settingsReply(dump());
     for (const Bytes& stray : cases) {
-        SCOPED_TRACE(hex(stray).toStdString());
+        SCOPED_TRACE(hexText(stray).toStdString());
         m_port->send(stray);
         ASSERT_TRUE(m_sim->waitForLine(QStringLiteral("< stray ")));
-        EXPECT_EQ(m_sim->lastLine(), QStringLiteral("< stray ") + hex(stray));
-        EXPECT_EQ(hex(m_port->read()), hex(before)); // nothing before the reply, table unchanged
+        EXPECT_EQ(m_sim->lastLine(), QStringLiteral("< stray ") + hexText(stray));
+        EXPECT_EQ(hexText(m_port->read()),
+                  hexText(before)); // nothing before the reply, table unchanged
     }
     m_port->expectOnlySentinel(*m_sim);
 }
@@ -219,16 +199,16 @@ TEST_F(SimTest, LogsAndIgnoresStrayBytes)
 TEST_F(SimTest, DropsWriteFrameLeftUnfinishedForHalfASecond)
 {
     start();
-    const Bytes before = replyOf(dump());
+    const Bytes before = sim::settingsReply(dump());
     const Bytes part = writeFrame(1).substr(0, 11);
     QElapsedTimer timer;
     timer.start();
     m_port->send(part);
     ASSERT_TRUE(m_sim->waitForLine(QStringLiteral("< dropped "), WaitMs));
     EXPECT_GE(timer.elapsed(), 450);
-    EXPECT_EQ(m_sim->lastLine(), QStringLiteral("< dropped ") + hex(part));
-    EXPECT_EQ(hex(m_port->read()), hex(before));
-    EXPECT_EQ(hex(replyOf(dump())), hex(before));
+    EXPECT_EQ(m_sim->lastLine(), QStringLiteral("< dropped ") + hexText(part));
+    EXPECT_EQ(hexText(m_port->read()), hexText(before));
+    EXPECT_EQ(hexText(sim::settingsReply(dump())), hexText(before));
 }
 
 TEST_F(SimTest, StateFileKeepsOutputsAcrossRestarts)
@@ -253,7 +233,7 @@ TEST_F(SimTest, StateFileKeepsOutputsAcrossRestarts)
     start(args);
     Bytes expected = frame;
     expected[0] = static_cast<char>(rc::FrameLength);
-    EXPECT_EQ(hex(m_port->read()), hex(expected));
+    EXPECT_EQ(hexText(m_port->read()), hexText(expected));
 }
 
 TEST_F(SimTest, UnreadableStateFileStopsTheStart)
@@ -287,7 +267,7 @@ TEST_F(SimTest, CommandsSendExactlyTheirBytes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         m_sim->command(QString::fromLatin1(c.command));
-        EXPECT_EQ(hex(m_port->receive(c.bytes.size())), hex(c.bytes));
+        EXPECT_EQ(hexText(m_port->receive(c.bytes.size())), hexText(c.bytes));
         ASSERT_TRUE(m_sim->waitForLine(QStringLiteral("> ")));
         EXPECT_EQ(m_sim->lastLine(), QString::fromLatin1(c.log));
     }
@@ -322,7 +302,7 @@ TEST_F(SimTest, KeepsWorkingWhenThePortIsClosedAndReopened)
         ASSERT_TRUE(m_sim->waitForLine(QStringLiteral("- closed")));
         m_port = std::make_unique<Port>(m_sim->path());
         ASSERT_TRUE(m_port->isOpen());
-        EXPECT_EQ(hex(m_port->read()), hex(table));
+        EXPECT_EQ(hexText(m_port->read()), hexText(table));
         EXPECT_TRUE(m_sim->waitForLine(QStringLiteral("- opened")));
     }
 }
@@ -338,14 +318,14 @@ TEST_F(SimTest, LosesWhatTheClosedPortDidNotTake)
     m_sim->command(QStringLiteral("code 11111111"));
     ASSERT_TRUE(m_sim->waitForLine(QStringLiteral("> unheard notice 05 11 11 11 11")));
     m_port = std::make_unique<Port>(m_sim->path());
-    EXPECT_EQ(hex(m_port->read()).left(2), QStringLiteral("31"));
+    EXPECT_EQ(hexText(m_port->read()).left(2), QStringLiteral("31"));
 
     m_sim->command(QStringLiteral("code 22222222")); // sent but not read
     ASSERT_TRUE(m_sim->waitForLine(QStringLiteral("> notice 05 22 22 22 22")));
     m_port->close();
     ASSERT_TRUE(m_sim->waitForLine(QStringLiteral("- closed")));
     m_port = std::make_unique<Port>(m_sim->path());
-    EXPECT_EQ(hex(m_port->read()).left(2), QStringLiteral("31"));
+    EXPECT_EQ(hexText(m_port->read()).left(2), QStringLiteral("31"));
 }
 
 TEST_F(SimTest, IgnoreReadsLogsTheRequestAndAnswersNothing)

@@ -116,21 +116,15 @@ std::optional<SimProcess::Table> SimProcess::dump(int timeoutMs)
     const QDeadlineTimer deadline(timeoutMs);
     command(QStringLiteral("dump"));
     Table table{};
-    for (int n = 1; n <= 12; ++n) {
-        const QString prefix = QStringLiteral("out %1 ").arg(n, 2, 10, QLatin1Char('0'));
-        if (!waitForLine(prefix, int(deadline.remainingTime())))
+    for (int n = 1; n <= rc::OutputCount; ++n) {
+        if (!waitForLine(QString::fromStdString(sim::dumpPrefix(n)), int(deadline.remainingTime())))
             return std::nullopt;
-        const QStringList fields = m_lastLine.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (fields.size() != 6)
+        const std::optional<sim::Output> output = sim::parseDumpLine(m_lastLine.toStdString(), n);
+        if (!output)
             return std::nullopt;
-        for (int i = 0; i < 4; ++i) {
-            bool ok = false;
-            table[n - 1][i] = std::uint8_t(fields[i + 2].toUInt(&ok, 16));
-            if (!ok || fields[i + 2].size() != 2)
-                return std::nullopt;
-        }
+        table[n - 1] = *output;
     }
-    if (!waitForLine(QStringLiteral("end"), int(deadline.remainingTime())))
+    if (!waitForLine(QString::fromLatin1(sim::DumpEnd), int(deadline.remainingTime())))
         return std::nullopt;
     return table;
 }

@@ -17,18 +17,24 @@
 // simulator's output.
 #pragma once
 
+#include "Receiver.h"
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 
-#include <array>
-#include <cstdint>
 #include <optional>
+
+// Bytes as the simulator logs them: "31 A1 11".
+inline QString hexText(const rc::Bytes& bytes)
+{
+    return QString::fromStdString(rc::hexText(bytes));
+}
 
 class SimProcess
 {
 public:
-    using Table = std::array<std::array<std::uint8_t, 4>, 12>;
+    using Table = sim::Table;
 
     // extraArgs go to the simulator as they stand, e.g. {"--no-pace", "--state", file}.
     explicit SimProcess(QStringList extraArgs = {});

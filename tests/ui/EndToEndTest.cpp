@@ -2,6 +2,8 @@
 // frames that arrive while a box is open, and the port's failures.
 #include "SimWindow.h"
 
+#include "HexText.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -18,7 +20,7 @@ using Table = SimProcess::Table;
 
 QString storedCode(std::uint8_t high, std::uint8_t low)
 {
-    return QStringLiteral("xxxx") + hex({high}) + hex({low});
+    return QString::fromStdU32String(rc::storedCode(high, low));
 }
 
 QString codeOf(QLineEdit* edit)
@@ -215,7 +217,7 @@ TEST_F(Receiver, WritingBackAfterAReadGivesTheReceiverItsOwnTable)
     Boxes boxes([](const SeenBox&) { return QString("Да"); });
     window->SpeedButton3->click();
     ASSERT_TRUE(sim->waitForLine("< write", Deadline));
-    EXPECT_EQ(sim->lastLine(), "< write " + hex(frameOf(0x32, *before)));
+    EXPECT_EQ(sim->lastLine(), "< write " + hexText(sim::writeFrame(*before)));
     EXPECT_EQ(sim->dump(), before);
 }
 
@@ -335,7 +337,7 @@ TEST_F(Receiver, AReplyCompletingDuringTheConfirmationGoesIntoTheFrame)
     window->SpeedButton3->click();
     ASSERT_TRUE(applied);
     ASSERT_TRUE(sim->waitForLine("< write", Deadline));
-    EXPECT_EQ(sim->lastLine(), "< write " + hex(frameOf(0x32, table)));
+    EXPECT_EQ(sim->lastLine(), "< write " + hexText(sim::writeFrame(table)));
 }
 
 TEST_F(Receiver, WhatIsGatheredDuringABoxIsDroppedAfterIt)

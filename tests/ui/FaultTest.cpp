@@ -7,6 +7,7 @@
 
 #include "ComboBox.h"
 #include "Frames.h"
+#include "HexText.h"
 #include "OutputRow.h"
 #include "QtSerialLine.h"
 #include "SimProcess.h"
@@ -42,22 +43,6 @@ const QString LostText = QStringLiteral("Связь с портом потеря
 const QString WriteFailedText = QStringLiteral("Ошибка записи в порт.");
 const QString ErrorCaption = QStringLiteral("Конфигуратор ДУ");
 
-QString hex(const std::string& bytes)
-{
-    QStringList pairs;
-    for (char b : bytes)
-        pairs << QStringLiteral("%1").arg(std::uint8_t(b), 2, 16, QLatin1Char('0')).toUpper();
-    return pairs.join(' ');
-}
-
-std::string replyOf(const Table& table)
-{
-    std::string frame(1, char(rc::FrameLength));
-    for (const auto& out : table)
-        frame.append(out.begin(), out.end());
-    return frame;
-}
-
 // Every output different from the simulator's defaults and from the window's start values.
 Table sampleTable()
 {
@@ -73,9 +58,8 @@ Rows rowsOf(const Table& table)
 {
     Rows rows;
     for (const auto& out : table) {
-        const QString code = QStringLiteral("xxxx") +
-                             hex(std::string{char(out[0]), char(out[1])}).remove(QLatin1Char(' '));
-        rows.push_back({code.toStdU32String(), rc::selectorIndex(out[2], rc::ActionItemCount),
+        rows.push_back({rc::storedCode(out[0], out[1]),
+                        rc::selectorIndex(out[2], rc::ActionItemCount),
                         rc::selectorIndex(out[3] - 1, rc::TimeItemCount)});
     }
     return rows;
@@ -83,10 +67,8 @@ Rows rowsOf(const Table& table)
 
 void writeStateFile(const QString& path, const Table& table)
 {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    for (const auto& out : table)
-        file.write((hex(std::string(out.begin(), out.end())) + '\n').toLatin1());
+    std::string error;
+    ASSERT_TRUE(sim::saveTable(path.toStdString(), table, error)) << error;
 }
 
 QByteArray contentsOf(const QString& path)
@@ -246,7 +228,7 @@ TEST_F(Faults, AReceiverLostInTheMiddleOfAReplyLeavesTheTableAsItWas)
         Boxes boxes;
         window->SpeedButton2->click();
         ASSERT_TRUE(sim->waitForLine("< ignored-read 31", Deadline));
-        sim->command("raw " + hex(replyOf(table).substr(0, part)));
+        sim->command("raw " + hexText(sim::settingsReply(table).substr(0, part)));
         ASSERT_TRUE(QTest::qWaitFor([&] { return RxBuffer.size() == part; }, Deadline));
         sim->kill();
 
@@ -331,7 +313,7 @@ TEST_F(Faults, AFloodOfStrayBytesBeforeAReadDoesNotStopIt)
         flood += char(0xAA + 7 * i); // starts with no frame's first byte
     // One piece at a time: the receiver gives up on a line that takes nothing for a second.
     for (std::size_t at = 0; at < FloodSize; at += Piece) {
-        sim->command("raw " + hex(flood.substr(at, Piece)));
+        sim->command("raw " + hexText(flood.substr(at, Piece)));
         ASSERT_TRUE(QTest::qWaitFor([&] { return RxBuffer.size() == at + Piece; }, Deadline))
             << at << " " << RxBuffer.size();
     }

@@ -1,4 +1,4 @@
-// The real window against a simulated receiver, for the status and table file tests.
+// The real window against a simulated receiver, for the end-to-end, status and table file tests.
 #pragma once
 
 #include "Boxes.h"
@@ -18,22 +18,6 @@
 #include <vector>
 
 constexpr int Deadline = 10000; // ms
-
-inline QString hex(const std::vector<std::uint8_t>& bytes)
-{
-    QStringList pairs;
-    for (std::uint8_t b : bytes)
-        pairs << QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper();
-    return pairs.join(' ');
-}
-
-inline std::vector<std::uint8_t> frameOf(std::uint8_t first, const SimProcess::Table& table)
-{
-    std::vector<std::uint8_t> frame{first};
-    for (const auto& out : table)
-        frame.insert(frame.end(), out.begin(), out.end());
-    return frame;
-}
 
 inline TPortEnumerator noPorts()
 {
@@ -84,7 +68,7 @@ protected:
 
     void sendReply(const SimProcess::Table& table)
     {
-        sim->command("raw " + hex(frameOf(0x31, table)));
+        sim->command("raw " + hexText(sim::settingsReply(table)));
     }
 
     // Every line the receiver logged about bytes it got ("< ..."), in order.

@@ -3,6 +3,7 @@
 #include "SimWindow.h"
 
 #include "ComboBox.h"
+#include "HexText.h"
 #include "StatusReporter.h"
 
 #include <QAbstractItemView>
@@ -26,7 +27,7 @@ SimProcess::Table sampleTable()
 
 QString rowCode(const SimProcess::Table& t, int n)
 {
-    return "xxxx" + hex({t[n - 1][0], t[n - 1][1]}).remove(' ');
+    return QString::fromStdU32String(rc::storedCode(t[n - 1][0], t[n - 1][1]));
 }
 
 } // namespace

@@ -149,7 +149,7 @@ TEST_F(TableFileRoundTrip, ASavedTableLoadsBackEqualAndWritesTheSameFrame)
     Boxes boxes([](const SeenBox&) { return QString("Да"); });
     window->SpeedButton3->click();
     ASSERT_TRUE(sim->waitForLine("< write", Deadline));
-    const QString write = "< write " + hex(frameOf(0x32, expected));
+    const QString write = "< write " + hexText(sim::writeFrame(expected));
     EXPECT_EQ(sim->lastLine(), write);
     EXPECT_EQ(sim->dump(), expected); // and with its answer, all the receiver got is logged
     EXPECT_EQ(received(), (QStringList{"< read 31", write}));
