@@ -1,0 +1,21 @@
+#include "StartUp.h"
+
+#include "ComboBox.h"
+
+#include <QApplication>
+
+void setUpApplication()
+{
+    QApplication::setApplicationName(QStringLiteral("Конфигуратор ДУ"));
+}
+
+std::unique_ptr<TForm1> showMainForm(const QStringList& arguments, TPortEnumerator ports)
+{
+    auto form = std::make_unique<TForm1>(std::move(ports));
+    Form1 = form.get(); // cleared by the form when it goes
+    const int at = arguments.indexOf(QStringLiteral("--port"));
+    if (at > 0 && at + 1 < arguments.size() && !arguments.at(at + 1).isEmpty())
+        form->ComboBox25->setText(arguments.at(at + 1));
+    form->show();
+    return form;
+}

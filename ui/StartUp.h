@@ -1,0 +1,20 @@
+// Start-up of rc-configurator, everything its main does before the message loop, so that the
+// tests run the same set-up:
+//   rc-configurator [--port NAME]   NAME goes into the port selector at start
+#pragma once
+
+#include "Unit1.h"
+
+#include <QStringList>
+
+#include <memory>
+
+// The application title, "Конфигуратор ДУ". It is set as the application's name, not its display
+// name: Qt adds a display name to every window caption, and the caption must stay the window's
+// own.
+void setUpApplication();
+
+// Form1, made with the port list of ports and shown; the name after --port in arguments (the
+// command line, the program first) goes into the port selector.
+std::unique_ptr<TForm1> showMainForm(const QStringList& arguments,
+                                     TPortEnumerator ports = listSystemPorts);
