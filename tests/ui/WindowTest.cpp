@@ -4,6 +4,7 @@
 
 #include "ComboBox.h"
 #include "MessageBox.h"
+#include "StartUp.h"
 #include "Unit1.h"
 
 #include <QApplication>
@@ -81,11 +82,35 @@ QStringList timeItems()
 
 } // namespace
 
+TEST(StartUp, TheApplicationTitleAndFormOneAsTheProgramStartsThem)
+{
+    QApplication::setApplicationName("other");
+    setUpApplication();
+    EXPECT_EQ(QApplication::applicationName(), QString("Конфигуратор ДУ"));
+    EXPECT_EQ(QApplication::applicationDisplayName(), QString("Конфигуратор ДУ"));
+
+    // The port selector shows the first port, or the one named on the command line.
+    const std::pair<QStringList, QString> cases[] = {
+        {{"rc-configurator"}, "COM1"},
+        {{"rc-configurator", "--port", "/tmp/receiver"}, "/tmp/receiver"},
+        {{"rc-configurator", "--port"}, "COM1"},
+        {{"rc-configurator", "--port", ""}, "COM1"},
+    };
+    for (const auto& [arguments, shown] : cases) {
+        std::unique_ptr<TForm1> form = showMainForm(arguments, portsOf({"COM3", "COM1"}));
+        EXPECT_EQ(Form1, form.get());
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(form->windowTitle(), QString("Конфигуратор приёмника ДУ"));
+        EXPECT_EQ(form->ComboBox25->currentText(), shown) << arguments.join(' ').toStdString();
+        form.reset();
+        EXPECT_EQ(Form1, nullptr);
+    }
+}
+
 TEST(StartUp, CaptionTitleAndFixedClientArea)
 {
     TForm1 window(portsOf({}));
     EXPECT_EQ(window.windowTitle(), QString("Конфигуратор приёмника ДУ"));
-    EXPECT_EQ(QApplication::applicationDisplayName(), QString("Конфигуратор ДУ"));
     EXPECT_EQ(window.size(), QSize(439, 415));
     EXPECT_EQ(window.minimumSize(), QSize(439, 415));
     EXPECT_EQ(window.maximumSize(), QSize(439, 415));
@@ -219,7 +244,6 @@ TEST(StartUp, RowsStartAtTheirDefaults)
         auto* action = child<QComboBox>(window, QString("ComboBox%1").arg(n));
         auto* time = child<QComboBox>(window, QString("ComboBox%1").arg(n + 12));
         EXPECT_EQ(edit->text(), QString("FFFFFFFF"));
-        EXPECT_EQ(edit->maxLength(), 32767); // no limit of its own
         EXPECT_EQ(itemsOf(action), actionItems());
         EXPECT_EQ(action->currentIndex(), 0);
         EXPECT_EQ(action->currentText(), QString("Включение"));
@@ -230,6 +254,24 @@ TEST(StartUp, RowsStartAtTheirDefaults)
         EXPECT_TRUE(action->isEditable());
         EXPECT_EQ(action->insertPolicy(), QComboBox::NoInsert);
     }
+}
+
+TEST(StartUp, CodeFieldsHaveNoLengthLimitOfTheirOwn)
+{
+    // Longer texts than a code stay whole, typed or pasted, so the write check sees them as they
+    // are.
+    TForm1 window(portsOf({}));
+    showActive(window);
+    const QString pasted = QString("0123456789ABCDEF").repeated(625); // 10,000 characters
+    window.Edit7->setFocus();
+    window.Edit7->selectAll();
+    typeText(window.Edit7, "xxxx12ABЖ");
+    EXPECT_EQ(window.Edit7->text(), QString("xxxx12ABЖ"));
+    window.Edit7->selectAll();
+    window.Edit7->insert(pasted);
+    EXPECT_EQ(window.Edit7->text(), pasted);
+    window.rows().setCodeText(8, pasted.toStdU32String());
+    EXPECT_EQ(window.Edit8->text(), pasted);
 }
 
 TEST(StartUp, PortListIsOfferedSortedWithTheFirstShown)
