@@ -1,11 +1,170 @@
-// Start-up: the application and its title, the main window Form1, the message loop.
+// Start-up: the command line, the application and its title, the main window Form1, the
+// message loop.
 //   rc-configurator [--port NAME]   NAME goes into the port selector at start
+//   rc-configurator --help | --version
 #include "StartUp.h"
+#include "Version.h"
 
 #include <QApplication>
 
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+namespace {
+
+const char Usage[] =
+    "Usage: rc-configurator [--port NAME]\n"
+    "Sets up a twelve-output remote-control receiver over a serial line (9600 bit/s, 8N1):\n"
+    "reads its settings into a table, edits them and writes them back. The window is in Russian.\n"
+    "  --port NAME   put NAME into the port selector at start (ttyUSB0, COM3 or a device path)\n"
+    "  --help        show this text and exit\n"
+    "  --version     show the version and exit\n"
+    "Qt's own options (-platform NAME, -style NAME, -display NAME, ...) are passed to Qt.\n"
+    "Report bugs to rc-configurator@example.org.\n";
+
+const char Program[] = "rc-configurator";
+
+// Qt's own command-line options, which QApplication takes out of the arguments itself; Qt reads
+// them with one dash or two.
+bool isQtOption(std::string arg, bool& takesValue)
+{
+    if (arg.compare(0, 2, "--") == 0)
+        arg.erase(0, 1);
+    static const char* const withValue[] = {"-platform",      "-platformpluginpath",
+                                            "-platformtheme", "-plugin",
+                                            "-style",         "-stylesheet",
+                                            "-session",       "-display",
+                                            "-geometry",      "-qwindowgeometry",
+                                            "-qwindowtitle",  "-qwindowicon",
+                                            "-name",          "-title",
+                                            "-visual"};
+    static const char* const flags[] = {"-reverse", "-widgetcount", "-nograb", "-dograb", "-sync"};
+    for (const char* name : withValue) {
+        const std::size_t n = std::strlen(name);
+        if (arg == name) {
+            takesValue = true;
+            return true;
+        }
+        if (arg.compare(0, n + 1, std::string(name) + '=') == 0) {
+            takesValue = false;
+            return true;
+        }
+    }
+    takesValue = false;
+    for (const char* name : flags)
+        if (arg == name)
+            return true;
+    return false;
+}
+
+enum class Action
+{
+    Run,
+    Help,
+    Version,
+    Bad
+};
+
+// Checks the command line; --port NAME itself is read by showMainForm.
+Action checkCommandLine(int argc, char** argv, std::string& error)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        bool takesValue = false;
+        if (arg == "--help")
+            return Action::Help; // the first of --help and --version wins, as in GNU programs
+        if (arg == "--version")
+            return Action::Version;
+        if (arg == "--port" && i + 1 < argc) {
+            ++i;
+            continue;
+        }
+        if (arg == "--port")
+            error = "option '--port' needs a port name";
+        else if (isQtOption(arg, takesValue))
+            i += takesValue ? 1 : 0;
+        else if (!arg.empty() && arg[0] == '-')
+            error = "unknown option '" + arg + "'";
+        else
+            error = "unexpected argument '" + arg + "'";
+        if (!error.empty())
+            return Action::Bad;
+    }
+    return Action::Run;
+}
+
+#ifdef Q_OS_WIN
+// A window program has no console of its own. The text goes to standard output or error when
+// they are redirected (a file or a pipe), else to the console the program was started from,
+// else into a box.
+void print(const std::string& text, bool error)
+{
+    const HANDLE out = GetStdHandle(error ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+    const DWORD type = out && out != INVALID_HANDLE_VALUE ? GetFileType(out) : FILE_TYPE_UNKNOWN;
+    DWORD done = 0;
+    if (type == FILE_TYPE_DISK || type == FILE_TYPE_PIPE) {
+        WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &done, nullptr);
+        return;
+    }
+    std::string crlf;
+    for (char c : text)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    std::wstring wide(crlf.size(), L'\0');
+    wide.resize(static_cast<std::size_t>(
+        MultiByteToWideChar(CP_UTF8, 0, crlf.data(), static_cast<int>(crlf.size()), wide.data(),
+                            static_cast<int>(wide.size()))));
+    if (AttachConsole(ATTACH_PARENT_PROCESS)) {
+        const HANDLE console = CreateFileW(L"CONOUT$", GENERIC_WRITE, FILE_SHARE_WRITE, nullptr,
+                                           OPEN_EXISTING, 0, nullptr);
+        if (console != INVALID_HANDLE_VALUE) {
+            // The shell has already shown its prompt: start on a line of our own.
+            const std::wstring shown = L"\r\n" + wide;
+            WriteConsoleW(console, shown.data(), static_cast<DWORD>(shown.size()), &done, nullptr);
+            CloseHandle(console);
+            FreeConsole();
+            return;
+        }
+        FreeConsole();
+    }
+    MessageBoxW(nullptr, wide.c_str(), L"rc-configurator",
+                MB_OK | (error ? MB_ICONERROR : MB_ICONINFORMATION));
+}
+#else
+void print(const std::string& text, bool error)
+{
+    (error ? std::cerr : std::cout) << text << std::flush;
+}
+#endif
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
+    // --help and --version need no display, so they are answered before the application exists.
+    std::string error;
+    switch (checkCommandLine(argc, argv, error)) {
+    case Action::Help:
+        print(Usage, false);
+        return 0;
+    case Action::Version:
+        print(std::string(Program) + ' ' + RC_VERSION + " (" + RC_RELEASE_DATE + ")\n" +
+                  RC_VERSION_NOTICE,
+              false);
+        return 0;
+    case Action::Bad:
+        print(std::string(Program) + ": " + error + "\nTry '" + Program +
+                  " --help' for more information.\n",
+              true);
+        return 2;
+    case Action::Run:
+        break;
+    }
+
     QApplication app(argc, argv);
     setUpApplication();
     const std::unique_ptr<TForm1> form = showMainForm(QApplication::arguments());

@@ -3,6 +3,7 @@
 // bytes on command, and logs every frame on standard output, one line each.
 #include "Line.h"
 #include "Receiver.h"
+#include "Version.h"
 
 #include <csignal>
 #include <cstdio>
@@ -26,12 +27,14 @@ const char Usage[] =
     "  --state FILE     load the outputs from FILE (missing: defaults), save after each write\n"
     "  --no-pace        send at once instead of at the line rate of 9600 bit/s\n"
     "  --ignore-reads   log read requests but do not answer them\n"
-    "  --help           show this text\n"
+    "  --help           show this text and exit\n"
+    "  --version        show the version and exit\n"
     "Commands on standard input, one a line:\n"
     "  code HHHHHHHH    send a code notice 05 and the four bytes\n"
     "  raw HH HH ...    send these bytes as they stand\n"
     "  dump             print the outputs: 'out NN HH HH HH HH' for 01 to 12, then 'end'\n"
-    "  quit             exit (so do end of input, SIGTERM and SIGINT)\n";
+    "  quit             exit (so do end of input, SIGTERM and SIGINT)\n"
+    "Report bugs to rc-configurator@example.org.\n";
 
 volatile std::sig_atomic_t stopSignal = 0;
 
@@ -64,7 +67,13 @@ bool parseOptions(int argc, char** argv, Options& options)
         else if (arg == "--ignore-reads")
             options.ignoreReads = true;
         else {
-            std::cerr << "rc-receiver-sim: bad argument '" << arg << "'\n" << Usage;
+            std::string why = "unknown option '" + arg + "'";
+            if (arg == "--device" || arg == "--link" || arg == "--state")
+                why = "option '" + arg + "' needs a value";
+            else if (arg.empty() || arg[0] != '-')
+                why = "unexpected argument '" + arg + "'";
+            std::cerr << "rc-receiver-sim: " << why
+                      << "\nTry 'rc-receiver-sim --help' for more information.\n";
             return false;
         }
     }
@@ -300,8 +309,13 @@ bool makeLink(const std::string& link, const std::string& target)
 int main(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]) == "--help") {
-            std::cout << Usage;
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "--version") {
+            if (arg == "--help")
+                std::cout << Usage;
+            else
+                std::cout << "rc-receiver-sim " RC_VERSION " (" RC_RELEASE_DATE ")\n"
+                          << RC_VERSION_NOTICE;
             return 0;
         }
     }

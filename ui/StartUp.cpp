@@ -1,12 +1,17 @@
 #include "StartUp.h"
 
 #include "ComboBox.h"
+#include "Version.h"
 
 #include <QApplication>
 
 void setUpApplication()
 {
     QApplication::setApplicationName(QStringLiteral("Конфигуратор ДУ"));
+    QApplication::setApplicationVersion(QStringLiteral(RC_VERSION));
+    // Ties the window to its desktop entry, so the desktop shows the entry's icon and groups
+    // the window with its launcher.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.rc_configurator"));
 }
 
 std::unique_ptr<TForm1> showMainForm(const QStringList& arguments, TPortEnumerator ports)

@@ -9,9 +9,9 @@
 
 #include <memory>
 
-// The application title, "Конфигуратор ДУ". It is set as the application's name, not its display
-// name: Qt adds a display name to every window caption, and the caption must stay the window's
-// own.
+// The application title, "Конфигуратор ДУ", its version and its desktop entry. The title is
+// set as the application's name, not its display name: Qt adds a display name to every window
+// caption, and the caption must stay the window's own.
 void setUpApplication();
 
 // Form1, made with the port list of ports and shown; the name after --port in arguments (the

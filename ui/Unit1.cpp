@@ -7,6 +7,7 @@
 #include "MessageBox.h"
 #include "ReadWatch.h"
 #include "Reception.h"
+#include "Version.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -407,15 +408,22 @@ void TForm1::SpeedButton3Click(QObject*)
 
 void TForm1::SpeedButton4Click(QObject*)
 {
-    MessageBoxA(nullptr,
-                QStringLiteral("Программа распространяется «как есть»,\n"
-                               "без каких-либо гарантий.\n"
-                               "Автор не несёт ответственности за вред от её использования.\n"
-                               "При передаче программы ссылка на автора обязательна.\n"
-                               "Разработчики rc-configurator\n"
-                               "rc-configurator@example.org\n"
-                               "Декабрь 2026, Россия"),
-                QStringLiteral("От автора"), MB_OK);
+    // The date line comes from the release date: the month's name and the year.
+    static const char* const months[] = {"Январь",   "Февраль", "Март",   "Апрель",
+                                         "Май",      "Июнь",    "Июль",   "Август",
+                                         "Сентябрь", "Октябрь", "Ноябрь", "Декабрь"};
+    static_assert(RC_RELEASE_MONTH >= 1 && RC_RELEASE_MONTH <= 12, "release month");
+    MessageBoxA(
+        nullptr,
+        QStringLiteral("Программа распространяется на условиях GNU GPL версии 3\n"
+                       "или более поздней, «как есть», без каких-либо гарантий.\n"
+                       "Разработчики не несут ответственности за вред от её использования.\n"
+                       "При передаче программы указание её авторов обязательно.\n"
+                       "Разработчики rc-configurator\n"
+                       "rc-configurator@example.org\n") +
+            QString::fromUtf8(months[RC_RELEASE_MONTH - 1]) +
+            QStringLiteral(" %1, Россия").arg(RC_RELEASE_YEAR),
+        QStringLiteral("От автора"), MB_OK);
 }
 
 void TForm1::SpeedButton5Click(QObject*)

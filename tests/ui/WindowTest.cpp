@@ -467,6 +467,8 @@ TEST(Boxes, AboutBoxHasSevenLinesNoIconNoOwner)
     ASSERT_EQ(lines.size(), 7);
     EXPECT_EQ(lines[4], QString("Разработчики rc-configurator"));
     EXPECT_EQ(lines[5], QString("rc-configurator@example.org"));
+    EXPECT_TRUE(lines[0].contains("GNU GPL"));
+    EXPECT_TRUE(lines[6].endsWith(", Россия"));
     EXPECT_TRUE(lines[6].contains("2026"));
 }
 
