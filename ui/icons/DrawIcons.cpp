@@ -1,46 +1,196 @@
-// Draws the window's pictures (32 x 32 PNG) into the folder given as the argument:
+// Draws the window's pictures into the folder given as the argument:
 //   rc-draw-icons ui/icons
+// Each picture is drawn anew at each size, its lines and edges placed on whole device pixels,
+// so that every size is sharp rather than scaled from another:
+//   window-N.png   the window icon at the desktop's icon sizes (16 to 256), and window.ico
+//   NAME-N.png     the tool-button pictures at 32, 40, 48 and 64 (screen scales 1 to 2)
 // The pictures are kept in the repository; run this only to change them.
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 namespace {
 
-constexpr int Size = 32;
+// The pictures are designed on a 32 x 32 grid.
+constexpr int DesignSize = 32;
+const int WindowSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+const int ButtonSizes[] = {32, 40, 48, 64};
+// The sizes that go into the Windows icon file.
+const int IcoSizes[] = {16, 24, 32, 48, 64, 256};
 
 const QColor Outline(40, 40, 40);
 const QColor Device(70, 80, 95);
 const QColor Sheet(250, 250, 245);
 const QColor Grid(150, 160, 175);
 
-void save(const QString& dir, const char* name, const std::function<void(QPainter&)>& draw)
+// A painter on the 32-unit design grid that puts what it draws on whole device pixels at the
+// picture's real size: pen widths become whole pixels (at least one), and a line or edge drawn
+// with an odd width lies on a pixel's centre, with an even width or none between pixels.
+class Canvas
 {
-    QImage image(Size, Size, QImage::Format_ARGB32);
+public:
+    Canvas(QPainter& painter, int size) : p(painter), s(qreal(size) / DesignSize)
+    {
+        setPen(Qt::NoPen);
+    }
+
+    // A scale of one or more has room for the pictures' small details.
+    bool detailed() const { return s >= 1; }
+
+    void setPen(const QColor& color, qreal width, Qt::PenCapStyle cap = Qt::SquareCap)
+    {
+        m_width = std::max<qreal>(1, std::round(width * s));
+        p.setPen(QPen(color, m_width, Qt::SolidLine, cap, Qt::BevelJoin));
+    }
+    void setPen(Qt::PenStyle)
+    {
+        m_width = 0;
+        p.setPen(Qt::NoPen);
+    }
+    void setBrush(const QBrush& brush) { p.setBrush(brush); }
+
+    qreal snap(qreal v) const
+    {
+        const qreal offset = int(m_width) % 2 ? 0.5 : 0;
+        return std::round(v * s - offset) + offset;
+    }
+    QPointF snap(QPointF point) const { return {snap(point.x()), snap(point.y())}; }
+    QRectF snap(const QRectF& r) const
+    {
+        const qreal left = snap(r.left()), top = snap(r.top());
+        return QRectF(QPointF(left, top), QPointF(std::max(snap(r.right()), left + 1),
+                                                  std::max(snap(r.bottom()), top + 1)));
+    }
+    // The top left corner snapped and the size rounded, so that equal shapes stay equal.
+    QRectF snapSized(const QRectF& r) const
+    {
+        return QRectF(snap(r.topLeft()), QSizeF(std::max<qreal>(1, std::round(r.width() * s)),
+                                                std::max<qreal>(1, std::round(r.height() * s))));
+    }
+    // Unsnapped, for round things whose edges are shaded anyway.
+    QPointF scaled(QPointF point) const { return point * s; }
+    qreal scaled(qreal v) const { return v * s; }
+
+    void rect(const QRectF& r) { p.drawRect(snap(r)); }
+    void sizedRect(const QRectF& r) { p.drawRect(snapSized(r)); }
+    void roundedRect(const QRectF& r, qreal radius)
+    {
+        p.drawRoundedRect(snap(r), scaled(radius), scaled(radius));
+    }
+    void line(QPointF a, QPointF b) { p.drawLine(snap(a), snap(b)); }
+    void ellipse(QPointF centre, qreal rx, qreal ry)
+    {
+        p.drawEllipse(scaled(centre), std::max<qreal>(scaled(rx), 0.7),
+                      std::max<qreal>(scaled(ry), 0.7));
+    }
+    void ellipse(const QRectF& r) { p.drawEllipse(snap(r)); }
+    void arc(const QRectF& r, int start, int span)
+    {
+        p.drawArc(QRectF(scaled(r.topLeft()), scaled(r.bottomRight())), start, span);
+    }
+    void polygon(const QPolygonF& points)
+    {
+        QPolygonF snapped;
+        for (const QPointF& point : points)
+            snapped << snap(point);
+        p.drawPolygon(snapped);
+    }
+    void path(const QPainterPath& path)
+    {
+        QPainterPath snapped = path;
+        for (int i = 0; i < snapped.elementCount(); ++i) {
+            const QPointF point = snap(QPointF(snapped.elementAt(i)));
+            snapped.setElementPositionAt(i, point.x(), point.y());
+        }
+        p.drawPath(snapped);
+    }
+
+    QPainter& p;
+    const qreal s;
+
+private:
+    qreal m_width = 0;
+};
+
+using Drawing = std::function<void(Canvas&)>;
+
+QImage draw(int size, const Drawing& drawing)
+{
+    QImage image(size, size, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    draw(p);
+    Canvas canvas(p, size);
+    drawing(canvas);
     p.end();
-    const QString path = QDir(dir).filePath(QString::fromLatin1(name) + QStringLiteral(".png"));
-    if (!image.save(path))
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    return image;
+}
+
+bool save(const QImage& image, const QString& path)
+{
+    if (image.save(path))
+        return true;
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    return false;
+}
+
+// A Windows icon file whose images are PNGs (read by Windows Vista and later).
+bool saveIco(const QString& path, const Drawing& drawing)
+{
+    std::vector<std::pair<int, QByteArray>> images;
+    for (int size : IcoSizes) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        draw(size, drawing).save(&buffer, "PNG");
+        images.emplace_back(size, png);
+    }
+    QByteArray ico;
+    auto put16 = [&ico](int v) { ico.append(char(v & 0xff)).append(char((v >> 8) & 0xff)); };
+    auto put32 = [&put16](int v) {
+        put16(v & 0xffff);
+        put16((v >> 16) & 0xffff);
+    };
+    put16(0);
+    put16(1); // an icon
+    put16(int(images.size()));
+    int offset = 6 + 16 * int(images.size());
+    for (const auto& [size, png] : images) {
+        ico.append(char(size == 256 ? 0 : size)).append(char(size == 256 ? 0 : size));
+        ico.append(char(0)).append(char(0)); // no palette, reserved
+        put16(1);                            // colour planes
+        put16(32);                           // bits per pixel
+        put32(int(png.size()));
+        put32(offset);
+        offset += int(png.size());
+    }
+    for (const auto& image : images)
+        ico.append(image.second);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(ico) == ico.size())
+        return true;
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    return false;
 }
 
 // A filled arrow from one point to another, shaft width w.
-void arrow(QPainter& p, QPointF from, QPointF to, qreal w, const QColor& color)
+void arrow(Canvas& c, QPointF from, QPointF to, qreal w, const QColor& color)
 {
     const QLineF line(from, to);
     const qreal head = w * 2.2;
     QLineF shaft = line;
     shaft.setLength(line.length() - head);
-    p.setPen(QPen(color, w, Qt::SolidLine, Qt::FlatCap));
-    p.drawLine(shaft);
+    c.setPen(color, w, Qt::FlatCap);
+    c.line(shaft.p1(), shaft.p2());
     QLineF normal = line.normalVector();
     normal.setLength(head * 0.9);
     const QPointF base = shaft.p2();
@@ -50,63 +200,195 @@ void arrow(QPainter& p, QPointF from, QPointF to, qreal w, const QColor& color)
     tip.lineTo(base + side);
     tip.lineTo(base - side);
     tip.closeSubpath();
-    p.setPen(Qt::NoPen);
-    p.setBrush(color);
-    p.drawPath(tip);
+    c.setPen(Qt::NoPen);
+    c.setBrush(color);
+    c.path(tip);
 }
 
 // The receiver: a small dark box with a lit LED and an antenna.
-void receiver(QPainter& p, QRectF box)
+void receiver(Canvas& c, QRectF box)
 {
-    p.setPen(QPen(Outline, 1));
-    p.setBrush(Device);
-    p.drawRoundedRect(box, 2, 2);
-    p.setBrush(QColor(90, 230, 90));
-    p.setPen(Qt::NoPen);
-    p.drawEllipse(QPointF(box.left() + 3.5, box.top() + 3.5), 1.6, 1.6);
-    p.setPen(QPen(Outline, 1.5));
-    p.drawLine(QPointF(box.right() - 3, box.top()), QPointF(box.right() - 1, box.top() - 5));
+    c.setPen(Outline, 1);
+    c.setBrush(Device);
+    c.roundedRect(box, 2);
+    c.setBrush(QColor(90, 230, 90));
+    c.setPen(Qt::NoPen);
+    c.ellipse(QPointF(box.left() + 3.5, box.top() + 3.5), 1.6, 1.6);
+    c.setPen(Outline, 1.5);
+    c.line(QPointF(box.right() - 3, box.top()), QPointF(box.right() - 1, box.top() - 5));
 }
 
 // The settings table: a sheet with rows.
-void table(QPainter& p, QRectF sheet)
+void table(Canvas& c, QRectF sheet)
 {
-    p.setPen(QPen(Outline, 1));
-    p.setBrush(Sheet);
-    p.drawRect(sheet);
-    p.setPen(QPen(Grid, 1));
-    for (qreal y = sheet.top() + 3.5; y < sheet.bottom() - 1; y += 3)
-        p.drawLine(QPointF(sheet.left() + 2, y), QPointF(sheet.right() - 2, y));
-    p.drawLine(QPointF(sheet.left() + sheet.width() * 0.45, sheet.top() + 1),
-               QPointF(sheet.left() + sheet.width() * 0.45, sheet.bottom() - 1));
+    c.setPen(Outline, 1);
+    c.setBrush(Sheet);
+    c.rect(sheet);
+    c.setPen(Grid, 1);
+    const qreal step = c.s < 1.4 ? 3 : 2.5; // more rows where they fit
+    for (qreal y = sheet.top() + step + 0.5; y < sheet.bottom() - 1; y += step)
+        c.line(QPointF(sheet.left() + 2, y), QPointF(sheet.right() - 2, y));
+    c.line(QPointF(sheet.left() + sheet.width() * 0.45, sheet.top() + 1),
+           QPointF(sheet.left() + sheet.width() * 0.45, sheet.bottom() - 1));
 }
 
 // A plug and a socket; joined when the port is open.
-void plug(QPainter& p, bool joined)
+void plug(Canvas& c, bool joined)
 {
     const qreal gap = joined ? 0 : 6;
     const QColor body = joined ? QColor(40, 150, 60) : QColor(190, 60, 50);
     // Cable and socket on the left.
-    p.setPen(QPen(Outline, 3, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(1, 16), QPointF(6, 16));
-    p.setPen(QPen(Outline, 1));
-    p.setBrush(QColor(120, 125, 135));
-    p.drawRoundedRect(QRectF(6, 9, 8, 14), 2, 2);
+    c.setPen(Outline, 3, Qt::RoundCap);
+    c.line(QPointF(1, 16), QPointF(6, 16));
+    c.setPen(Outline, 1);
+    c.setBrush(QColor(120, 125, 135));
+    c.roundedRect(QRectF(6, 9, 8, 14), 2);
     // Plug with two pins on the right.
     const qreal x = 14 + gap;
-    p.setBrush(QColor(200, 200, 200));
-    p.drawRect(QRectF(x - 4 + (joined ? 0 : 0), 11.5, 4, 2));
-    p.drawRect(QRectF(x - 4, 18.5, 4, 2));
-    p.setBrush(body);
-    p.drawRoundedRect(QRectF(x, 8, 9, 16), 2, 2);
-    p.setPen(QPen(Outline, 3, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(x + 9, 16), QPointF(31, 16));
+    c.setBrush(QColor(200, 200, 200));
+    c.rect(QRectF(x - 4, 11.5, 4, 2));
+    c.rect(QRectF(x - 4, 18.5, 4, 2));
+    c.setBrush(body);
+    c.roundedRect(QRectF(x, 8, 9, 16), 2);
+    c.setPen(Outline, 3, Qt::RoundCap);
+    c.line(QPointF(x + 9, 16), QPointF(31, 16));
     if (!joined) {
-        p.setPen(QPen(QColor(190, 60, 50), 1.5));
-        p.drawLine(QPointF(14.5, 4), QPointF(18.5, 6.5));
-        p.drawLine(QPointF(16.5, 1.5), QPointF(16.5, 5.5));
-        p.drawLine(QPointF(14.5, 28), QPointF(18.5, 25.5));
-        p.drawLine(QPointF(16.5, 30.5), QPointF(16.5, 26.5));
+        c.setPen(QColor(190, 60, 50), 1.5);
+        c.line(QPointF(14.5, 4), QPointF(18.5, 6.5));
+        c.line(QPointF(16.5, 1.5), QPointF(16.5, 5.5));
+        c.line(QPointF(14.5, 28), QPointF(18.5, 25.5));
+        c.line(QPointF(16.5, 30.5), QPointF(16.5, 26.5));
+    }
+}
+
+void portClosed(Canvas& c)
+{
+    plug(c, false);
+}
+void portOpen(Canvas& c)
+{
+    plug(c, true);
+}
+
+void readArrow(Canvas& c)
+{
+    receiver(c, QRectF(17.5, 6.5, 13, 9));
+    table(c, QRectF(1.5, 13.5, 15, 17));
+    arrow(c, QPointF(23, 17), QPointF(12, 27.5), 3, QColor(30, 110, 200));
+}
+
+void writeArrow(Canvas& c)
+{
+    receiver(c, QRectF(17.5, 6.5, 13, 9));
+    table(c, QRectF(1.5, 13.5, 15, 17));
+    arrow(c, QPointF(10, 22), QPointF(24, 14), 3, QColor(220, 120, 20));
+}
+
+void about(Canvas& c)
+{
+    c.setPen(QColor(20, 70, 150), 1);
+    c.setBrush(QColor(40, 110, 210));
+    c.ellipse(QRectF(2.5, 2.5, 27, 27));
+    c.setPen(Qt::NoPen);
+    c.setBrush(Qt::white);
+    c.ellipse(QPointF(16, 9.5), 2.3, 2.3);
+    c.roundedRect(QRectF(13.8, 13, 4.4, 12.5), 1.2);
+}
+
+void exitDoor(Canvas& c)
+{
+    // Door frame and an open door, an arrow going out.
+    c.setPen(Outline, 1);
+    c.setBrush(QColor(235, 235, 230));
+    c.rect(QRectF(3.5, 2.5, 14, 27));
+    QPolygonF door;
+    door << QPointF(3.5, 2.5) << QPointF(11.5, 5.5) << QPointF(11.5, 31) << QPointF(3.5, 29.5);
+    c.setBrush(QColor(150, 95, 45));
+    c.polygon(door);
+    c.setBrush(QColor(240, 200, 60));
+    c.setPen(Qt::NoPen);
+    c.ellipse(QPointF(9.5, 17), 1.2, 1.2);
+    arrow(c, QPointF(14, 16), QPointF(31, 16), 3.5, QColor(200, 40, 40));
+}
+
+void saveTable(Canvas& c)
+{
+    // A diskette whose label is the settings table.
+    QPainterPath body;
+    body.moveTo(3.5, 3.5);
+    body.lineTo(25, 3.5);
+    body.lineTo(28.5, 7);
+    body.lineTo(28.5, 28.5);
+    body.lineTo(3.5, 28.5);
+    body.closeSubpath();
+    c.setPen(Outline, 1);
+    c.setBrush(QColor(45, 85, 160));
+    c.path(body);
+    c.setBrush(QColor(200, 205, 215));
+    c.rect(QRectF(9.5, 3.5, 12, 8));
+    c.setBrush(QColor(45, 85, 160));
+    c.setPen(Qt::NoPen);
+    c.rect(QRectF(17, 5, 3, 5));
+    table(c, QRectF(6.5, 15.5, 19, 13));
+}
+
+void loadTable(Canvas& c)
+{
+    // An open folder with the settings table coming out of it.
+    c.setPen(Outline, 1);
+    c.setBrush(QColor(200, 150, 40));
+    QPainterPath back;
+    back.moveTo(1.5, 29.5);
+    back.lineTo(1.5, 9.5);
+    back.lineTo(4.5, 6.5);
+    back.lineTo(11.5, 6.5);
+    back.lineTo(13.5, 9.5);
+    back.lineTo(26.5, 9.5);
+    back.lineTo(26.5, 29.5);
+    back.closeSubpath();
+    c.path(back);
+    table(c, QRectF(7.5, 2.5, 16, 17));
+    QPolygonF front;
+    front << QPointF(1.5, 29.5) << QPointF(6.5, 15.5) << QPointF(30.5, 15.5) << QPointF(26.5, 29.5);
+    c.setPen(Outline, 1);
+    c.setBrush(QColor(245, 200, 70));
+    c.polygon(front);
+    arrow(c, QPointF(16, 28), QPointF(16, 17), 3, QColor(40, 150, 60));
+}
+
+// A remote control sending to the receiver. Below 32 px it keeps fewer keys and waves, each a
+// whole pixel or more.
+void window(Canvas& c)
+{
+    const bool detailed = c.detailed();
+    c.setPen(Outline, 1);
+    c.setBrush(QColor(55, 60, 70));
+    c.roundedRect(QRectF(8.5, 7.5, 13, 23), detailed ? 3 : 2);
+    c.setPen(Qt::NoPen);
+    c.setBrush(QColor(230, 50, 40));
+    c.ellipse(QPointF(15, 10.5), 1.5, 1.5);
+    const QColor keys[] = {QColor(90, 200, 90), QColor(240, 200, 60), QColor(80, 150, 240)};
+    const int rows = detailed ? 4 : 3;
+    const qreal pitch = detailed ? 4 : 5;
+    for (int row = 0; row < rows; ++row)
+        for (int col = 0; col < 2; ++col) {
+            c.setBrush(keys[(row + col) % 3]);
+            const QRectF key = detailed ? QRectF(11 + col * 5, 14 + row * pitch, 3.5, 2.5)
+                                        : QRectF(10.5 + col * 6, 14 + row * pitch, 3, 2.5);
+            if (detailed)
+                c.roundedRect(key, 0.8);
+            else
+                c.sizedRect(key);
+        }
+    c.setBrush(Qt::NoBrush);
+    c.setPen(QColor(230, 50, 40), detailed ? 1.4 : 2);
+    const int waves = detailed ? 3 : 2;
+    // The waves spread from above the remote; the small ones from its corner, to stay inside.
+    const QPointF from = detailed ? QPointF(15, 5) : QPointF(21, 8);
+    for (int i = 0; i < waves; ++i) {
+        const qreal r = detailed ? 3 + i * 3 : 4 + i * 4;
+        const int start = detailed ? 30 : 0, span = detailed ? 60 : 90;
+        c.arc(QRectF(from.x() - r, from.y() - r, 2 * r, 2 * r), start * 16, span * 16);
     }
 }
 
@@ -115,112 +397,22 @@ void plug(QPainter& p, bool joined)
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    const QDir dir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
+    auto file = [&dir](const char* name, int size) {
+        return dir.filePath(QStringLiteral("%1-%2.png").arg(QLatin1String(name)).arg(size));
+    };
 
-    save(dir, "port-closed", [](QPainter& p) { plug(p, false); });
-    save(dir, "port-open", [](QPainter& p) { plug(p, true); });
+    bool ok = true;
+    for (int size : WindowSizes)
+        ok = save(draw(size, window), file("window", size)) && ok;
+    ok = saveIco(dir.filePath(QStringLiteral("window.ico")), window) && ok;
 
-    save(dir, "read", [](QPainter& p) {
-        receiver(p, QRectF(17.5, 6.5, 13, 9));
-        table(p, QRectF(1.5, 13.5, 15, 17));
-        arrow(p, QPointF(23, 17), QPointF(12, 27.5), 3, QColor(30, 110, 200));
-    });
-
-    save(dir, "write", [](QPainter& p) {
-        receiver(p, QRectF(17.5, 6.5, 13, 9));
-        table(p, QRectF(1.5, 13.5, 15, 17));
-        arrow(p, QPointF(10, 22), QPointF(24, 14), 3, QColor(220, 120, 20));
-    });
-
-    save(dir, "about", [](QPainter& p) {
-        p.setPen(QPen(QColor(20, 70, 150), 1));
-        p.setBrush(QColor(40, 110, 210));
-        p.drawEllipse(QRectF(2.5, 2.5, 27, 27));
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::white);
-        p.drawEllipse(QPointF(16, 9.5), 2.3, 2.3);
-        p.drawRoundedRect(QRectF(13.8, 13, 4.4, 12.5), 1.2, 1.2);
-    });
-
-    save(dir, "exit", [](QPainter& p) {
-        // Door frame and an open door, an arrow going out.
-        p.setPen(QPen(Outline, 1));
-        p.setBrush(QColor(235, 235, 230));
-        p.drawRect(QRectF(3.5, 2.5, 14, 27));
-        QPolygonF door;
-        door << QPointF(3.5, 2.5) << QPointF(11.5, 5.5) << QPointF(11.5, 31) << QPointF(3.5, 29.5);
-        p.setBrush(QColor(150, 95, 45));
-        p.drawPolygon(door);
-        p.setBrush(QColor(240, 200, 60));
-        p.setPen(Qt::NoPen);
-        p.drawEllipse(QPointF(9.5, 17), 1.2, 1.2);
-        arrow(p, QPointF(14, 16), QPointF(31, 16), 3.5, QColor(200, 40, 40));
-    });
-
-    save(dir, "save-table", [](QPainter& p) {
-        // A diskette whose label is the settings table.
-        QPainterPath body;
-        body.moveTo(3.5, 3.5);
-        body.lineTo(25, 3.5);
-        body.lineTo(28.5, 7);
-        body.lineTo(28.5, 28.5);
-        body.lineTo(3.5, 28.5);
-        body.closeSubpath();
-        p.setPen(QPen(Outline, 1));
-        p.setBrush(QColor(45, 85, 160));
-        p.drawPath(body);
-        p.setBrush(QColor(200, 205, 215));
-        p.drawRect(QRectF(9.5, 3.5, 12, 8));
-        p.setBrush(QColor(45, 85, 160));
-        p.setPen(Qt::NoPen);
-        p.drawRect(QRectF(17, 5, 3, 5));
-        table(p, QRectF(6.5, 15.5, 19, 13));
-    });
-
-    save(dir, "load-table", [](QPainter& p) {
-        // An open folder with the settings table coming out of it.
-        p.setPen(QPen(Outline, 1));
-        p.setBrush(QColor(200, 150, 40));
-        QPainterPath back;
-        back.moveTo(1.5, 29.5);
-        back.lineTo(1.5, 9.5);
-        back.lineTo(4.5, 6.5);
-        back.lineTo(11.5, 6.5);
-        back.lineTo(13.5, 9.5);
-        back.lineTo(26.5, 9.5);
-        back.lineTo(26.5, 29.5);
-        back.closeSubpath();
-        p.drawPath(back);
-        table(p, QRectF(7.5, 2.5, 16, 17));
-        QPolygonF front;
-        front << QPointF(1.5, 29.5) << QPointF(6.5, 15.5) << QPointF(30.5, 15.5)
-              << QPointF(26.5, 29.5);
-        p.setPen(QPen(Outline, 1));
-        p.setBrush(QColor(245, 200, 70));
-        p.drawPolygon(front);
-        arrow(p, QPointF(16, 28), QPointF(16, 17), 3, QColor(40, 150, 60));
-    });
-
-    save(dir, "window", [](QPainter& p) {
-        // A remote control sending to the receiver.
-        p.setPen(QPen(Outline, 1));
-        p.setBrush(QColor(55, 60, 70));
-        p.drawRoundedRect(QRectF(8.5, 7.5, 13, 23), 3, 3);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(230, 50, 40));
-        p.drawEllipse(QPointF(15, 10.5), 1.5, 1.5);
-        const QColor keys[] = {QColor(90, 200, 90), QColor(240, 200, 60), QColor(80, 150, 240)};
-        for (int row = 0; row < 4; ++row)
-            for (int col = 0; col < 2; ++col) {
-                p.setBrush(keys[(row + col) % 3]);
-                p.drawRoundedRect(QRectF(11 + col * 5, 14 + row * 4, 3.5, 2.5), 0.8, 0.8);
-            }
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(QColor(230, 50, 40), 1.4));
-        for (int i = 0; i < 3; ++i) {
-            const qreal r = 3 + i * 3;
-            p.drawArc(QRectF(15 - r, 5 - r, 2 * r, 2 * r), 30 * 16, 60 * 16);
-        }
-    });
-    return 0;
+    const std::pair<const char*, Drawing> buttons[] = {
+        {"port-closed", portClosed}, {"port-open", portOpen},  {"read", readArrow},
+        {"write", writeArrow},       {"about", about},         {"exit", exitDoor},
+        {"save-table", saveTable},   {"load-table", loadTable}};
+    for (const auto& [name, drawing] : buttons)
+        for (int size : ButtonSizes)
+            ok = save(draw(size, drawing), file(name, size)) && ok;
+    return ok ? 0 : 1;
 }
