@@ -47,4 +47,10 @@ expect 2 "" "^$name: unknown option '--bogus'\$" --bogus
 expect 2 "" "^Try '$name --help' for more information\\.\$" --bogus
 expect 2 "" "^$name: unexpected argument 'stray'\$" stray
 expect 2 "" "^$name: option '$valued' needs" "$valued"
+if [ "$name" = rc-configurator ]; then
+    # Qt's own options are left to Qt, with one dash or two.
+    expect 0 "$v" "" -platform offscreen --version
+    expect 0 "$v" "" --style=fusion --version
+    expect 2 "" "^$name: unknown option '-bogus'\$" -bogus
+fi
 exit $failed
