@@ -2,10 +2,12 @@
 // message loop.
 //   rc-configurator [--port NAME]   NAME goes into the port selector at start
 //   rc-configurator --help | --version
+#include "Language.h"
 #include "StartUp.h"
 #include "Version.h"
 
 #include <QApplication>
+#include <QLocale>
 
 #include <cstring>
 #include <iostream>
@@ -20,7 +22,8 @@ namespace {
 const char Usage[] =
     "Usage: rc-configurator [--port NAME]\n"
     "Sets up a twelve-output remote-control receiver over a serial line (9600 bit/s, 8N1):\n"
-    "reads its settings into a table, edits them and writes them back. The window is in Russian.\n"
+    "reads its settings into a table, edits them and writes them back. The window is in Russian,\n"
+    "or in English when the desktop's interface language is English.\n"
     "  --port NAME   put NAME into the port selector at start (ttyUSB0, COM3 or a device path)\n"
     "  --help        show this text and exit\n"
     "  --version     show the version and exit\n"
@@ -166,7 +169,7 @@ int main(int argc, char* argv[])
     }
 
     QApplication app(argc, argv);
-    setUpApplication();
+    setUpApplication(uiLanguageFor(QLocale().uiLanguages()));
     const std::unique_ptr<TForm1> form = showMainForm(QApplication::arguments());
     return app.exec();
 }

@@ -4,11 +4,12 @@
 #include "StartUp.h"
 
 #include <QApplication>
+#include <QLocale>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    setUpApplication();
+    setUpApplication(uiLanguageFor(QLocale().uiLanguages()));
     const std::unique_ptr<TForm1> form = showMainForm(
         QApplication::arguments(), [] { return std::optional<QStringList>(QStringList{}); });
     return app.exec();

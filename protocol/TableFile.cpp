@@ -9,7 +9,6 @@ namespace rc {
 
 namespace {
 
-constexpr const char* Header = "rc-configurator table 1";
 constexpr const char* NoneField = "-";
 
 std::string utf8(const CodeText& text)
@@ -119,7 +118,7 @@ int smallNumber(const std::string& s, int max)
 
 std::string formatTable(const Table& table, int* badOutput)
 {
-    std::string text = std::string(Header) + "\n";
+    std::string text = std::string(TableHeader) + "\n";
     for (int n = 1; n <= OutputCount; ++n) {
         const OutputRow& row = table[n - 1];
         if (!carriesCode(row.code)) {
@@ -156,10 +155,12 @@ void fillRows(RowAccess& rows, const Table& table)
 TableParseResult parseTable(const std::string& text)
 {
     TableParseResult result;
-    auto fail = [&](int line, std::string why) {
+    auto fail = [&](int line, TableFault fault, int output = 0, std::string field = {}) {
         result.ok = false;
         result.line = line;
-        result.error = std::move(why);
+        result.fault = fault;
+        result.output = output;
+        result.field = std::move(field);
         return result;
     };
 
@@ -177,28 +178,28 @@ TableParseResult parseTable(const std::string& text)
     }
 
     if (lines.empty())
-        return fail(1, "файл пуст");
+        return fail(1, TableFault::Empty);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         CodeText decoded;
         if (lines[i].find('\0') != std::string::npos || !fromUtf8(lines[i], decoded))
-            return fail(static_cast<int>(i) + 1, "это не текст в кодировке UTF-8");
+            return fail(static_cast<int>(i) + 1, TableFault::NotText);
     }
-    if (lines[0] != Header)
-        return fail(1, std::string("ожидался заголовок «") + Header + "»");
+    if (lines[0] != TableHeader)
+        return fail(1, TableFault::BadHeader);
 
     for (int n = 1; n <= OutputCount; ++n) {
         if (static_cast<std::size_t>(n) >= lines.size())
-            return fail(n + 1, "нет строки выхода " + twoDigits(n));
+            return fail(n + 1, TableFault::MissingOutput, n);
         const auto f = fields(lines[n]);
         if (f.size() != 4)
-            return fail(n + 1, "нужно четыре поля: номер выхода, код, действие, время");
+            return fail(n + 1, TableFault::FieldCount, n);
         if (f[0] != twoDigits(n))
-            return fail(n + 1, "ожидался номер выхода " + twoDigits(n));
+            return fail(n + 1, TableFault::WrongOutput, n);
 
         OutputRow& row = result.table[n - 1];
         fromUtf8(f[1], row.code);
         if (!carriesCode(row.code))
-            return fail(n + 1, "ошибочный код кнопки «" + f[1] + "»");
+            return fail(n + 1, TableFault::BadCode, n, f[1]);
 
         row.action = NoSelection;
         if (f[2] != NoneField) {
@@ -207,14 +208,14 @@ TableParseResult parseTable(const std::string& text)
                     row.action = a;
             }
             if (row.action == NoSelection)
-                return fail(n + 1, "неизвестное действие «" + f[2] + "»");
+                return fail(n + 1, TableFault::UnknownAction, n, f[2]);
         }
 
         row.time = NoSelection;
         if (f[3] != NoneField) {
             const int time = smallNumber(f[3], TimeItemCount);
             if (time < 0)
-                return fail(n + 1, "время должно быть от 1 до 16, а не «" + f[3] + "»");
+                return fail(n + 1, TableFault::BadTime, n, f[3]);
             row.time = time - 1;
         }
     }
@@ -222,7 +223,7 @@ TableParseResult parseTable(const std::string& text)
     // Only an empty last line (the final line end) may follow the twelve outputs.
     for (std::size_t i = OutputCount + 1; i < lines.size(); ++i) {
         if (!fields(lines[i]).empty())
-            return fail(static_cast<int>(i) + 1, "лишняя строка после выхода 12");
+            return fail(static_cast<int>(i) + 1, TableFault::ExtraLine);
     }
     result.ok = true;
     return result;

@@ -22,12 +22,33 @@ namespace rc {
 
 using Table = std::array<OutputRow, OutputCount>;
 
+// Why a file is refused; the window says it in the person's language.
+enum class TableFault
+{
+    None,
+    Empty,         // the file is empty
+    NotText,       // line is not UTF-8 text
+    BadHeader,     // the first line is not TableHeader
+    MissingOutput, // the file ends before output `output`
+    FieldCount,    // not four fields
+    WrongOutput,   // the line's number is not `output`
+    BadCode,       // `field` is not a code text the format carries
+    UnknownAction, // `field` is none of the action words
+    BadTime,       // `field` is not a time from 1 to TimeItemCount
+    ExtraLine,     // something follows output 12
+};
+
+// The file's first line: its format and version.
+inline constexpr const char* TableHeader = "rc-configurator table 1";
+
 struct TableParseResult
 {
     bool ok = false;
     Table table;
-    int line = 0;      // the first bad line (1-based) when not ok
-    std::string error; // what is wrong with it, in Russian
+    int line = 0; // the first bad line (1-based) when not ok
+    TableFault fault = TableFault::None;
+    int output = 0;    // the output that line is for, where the fault names one
+    std::string field; // the refused field as it stands in the file (UTF-8), where one is
 };
 
 // Text of the file for the rows; a row that cannot be written faithfully (a code text that the

@@ -2,7 +2,7 @@
 # Sourced by scripts/run and scripts/test.
 
 rc_packages=(g++ make cmake pkg-config qt6-base-dev qt6-serialport-dev libqt6serialport6
-    qt6-qpa-plugins libgtest-dev fonts-dejavu-core fonts-dejavu-extra xvfb xdotool x11-utils)
+    qt6-qpa-plugins qt6-tools-dev qt6-l10n-tools qt6-translations-l10n libgtest-dev fonts-dejavu-core fonts-dejavu-extra xvfb xdotool x11-utils)
 
 rc_install_deps() {
     local missing=() p

@@ -1,6 +1,7 @@
 #include "BCPort.h"
 
 #include <QCollator>
+#include <QCoreApplication>
 #include <QLocale>
 #include <QMetaObject>
 
@@ -10,11 +11,13 @@
 
 namespace {
 
-const char* const RegistryMessage = "Ошибка обращения к системному реестру";
-const char* const WriteMessage = "Ошибка записи в порт";
-const char* const ReadMessage = "Ошибка чтения из порта";
-const char* const PropertyMessage = "Нельзя менять свойство, пока порт открыт";
-const char* const LostMessage = "Связь с портом потеряна";
+const char* const RegistryMessage =
+    QT_TRANSLATE_NOOP("TBComPort", "Ошибка обращения к системному реестру");
+const char* const WriteMessage = QT_TRANSLATE_NOOP("TBComPort", "Ошибка записи в порт");
+const char* const ReadMessage = QT_TRANSLATE_NOOP("TBComPort", "Ошибка чтения из порта");
+const char* const PropertyMessage =
+    QT_TRANSLATE_NOOP("TBComPort", "Нельзя менять свойство, пока порт открыт");
+const char* const LostMessage = QT_TRANSLATE_NOOP("TBComPort", "Связь с портом потеряна");
 
 // The message the person reads for a failed step of the line.
 QString messageOf(LineFailure failure)
@@ -23,28 +26,28 @@ QString messageOf(LineFailure failure)
     case LineFailure::None:
         break;
     case LineFailure::NotFound:
-        return QStringLiteral("Попытка открыть несуществующий COM-порт");
+        return QCoreApplication::translate("TBComPort", "Попытка открыть несуществующий COM-порт");
     case LineFailure::Busy:
-        return QStringLiteral("Порт занят другой программой");
+        return QCoreApplication::translate("TBComPort", "Порт занят другой программой");
     case LineFailure::NoRights:
-        return QStringLiteral(
-            "Нет прав доступа к порту (пользователь должен входить в группу dialout)");
+        return QCoreApplication::translate(
+            "TBComPort", "Нет прав доступа к порту (пользователь должен входить в группу dialout)");
     case LineFailure::Queues:
-        return QStringLiteral("Ошибка функции SetupComm");
+        return QCoreApplication::translate("TBComPort", "Ошибка функции SetupComm");
     case LineFailure::Settings:
-        return QStringLiteral("Ошибка функции SetCommState");
+        return QCoreApplication::translate("TBComPort", "Ошибка функции SetCommState");
     case LineFailure::Timeouts:
-        return QStringLiteral("Ошибка функции SetCommTimeouts");
+        return QCoreApplication::translate("TBComPort", "Ошибка функции SetCommTimeouts");
     case LineFailure::ModemLines:
-        return QStringLiteral("Ошибка функции EscapeCommFunction");
+        return QCoreApplication::translate("TBComPort", "Ошибка функции EscapeCommFunction");
     case LineFailure::Purge:
-        return QStringLiteral("Ошибка функции PurgeComm");
+        return QCoreApplication::translate("TBComPort", "Ошибка функции PurgeComm");
     case LineFailure::Write:
-        return QString::fromUtf8(WriteMessage);
+        return QCoreApplication::translate("TBComPort", WriteMessage);
     case LineFailure::Read:
-        return QString::fromUtf8(ReadMessage);
+        return QCoreApplication::translate("TBComPort", ReadMessage);
     case LineFailure::Status:
-        return QStringLiteral("Ошибка функции ClearCommError");
+        return QCoreApplication::translate("TBComPort", "Ошибка функции ClearCommError");
     }
     return QString();
 }
@@ -56,7 +59,7 @@ QString messageOf(LineFailure failure)
 
 [[noreturn]] void fail(const char* message)
 {
-    fail(QString::fromUtf8(message));
+    fail(QCoreApplication::translate("TBComPort", message));
 }
 
 void failOn(LineFailure failure)
@@ -222,7 +225,7 @@ void TBComPort::handleLost()
     switch (m_state) {
     case State::Open:
         // Close first: Qt keeps repeating the error for as long as the device stays open.
-        failWhileOpen(QString::fromUtf8(LostMessage));
+        failWhileOpen(QCoreApplication::translate("TBComPort", LostMessage));
         return;
     case State::Writing:
         // Closing inside the line's own wait is not safe; Write closes once the wait is over.
@@ -250,7 +253,7 @@ void TBComPort::deliverRx()
     } catch (const std::exception& e) {
         failWhileOpen(QString::fromUtf8(e.what()));
     } catch (...) {
-        failWhileOpen(QString::fromUtf8(ReadMessage));
+        failWhileOpen(QCoreApplication::translate("TBComPort", ReadMessage));
     }
 }
 

@@ -3,11 +3,13 @@
 #include "BCPort.h"
 #include "MessageBox.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <exception>
 
-const char* const UnknownFailureMessage = "Непредвиденная ошибка программы";
+const char* const UnknownFailureMessage =
+    QT_TRANSLATE_NOOP("ErrorGuard", "Непредвиденная ошибка программы");
 
 bool runGuarded(QWidget* owner, const std::function<void()>& handler, const FailureReport& report)
 {
@@ -21,7 +23,7 @@ bool runGuarded(QWidget* owner, const std::function<void()>& handler, const Fail
         message = QString::fromUtf8(e.what());
     } catch (...) {
         // Nothing may escape into the event loop, which would end the program.
-        message = QString::fromUtf8(UnknownFailureMessage);
+        message = QCoreApplication::translate("ErrorGuard", UnknownFailureMessage);
     }
     if (report)
         report(message);

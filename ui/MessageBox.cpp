@@ -1,6 +1,7 @@
 #include "MessageBox.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QPointer>
@@ -37,6 +38,13 @@ void showAndWait(QMessageBox& box)
     loop.exec();
 }
 
+// A screen reader announces a box by its name and description: the caption and the text.
+void readAloud(QMessageBox& box)
+{
+    box.setAccessibleName(box.windowTitle());
+    box.setAccessibleDescription(box.text());
+}
+
 } // namespace
 
 static QMessageBox::Icon iconOf(unsigned flags)
@@ -57,15 +65,17 @@ int MessageBoxA(QWidget* owner, const QString& text, const QString& caption, uns
 {
     const ReturnActivation returnActivation;
     QMessageBox box(iconOf(flags), caption, text, QMessageBox::NoButton, owner);
+    readAloud(box);
     QPushButton* yes = nullptr;
     QPushButton* no = nullptr;
     if ((flags & 0x0F) == MB_YESNO) {
-        yes = box.addButton(QStringLiteral("Да"), QMessageBox::YesRole);
-        no = box.addButton(QStringLiteral("Нет"), QMessageBox::NoRole);
+        yes = box.addButton(QCoreApplication::translate("MessageBox", "Да"), QMessageBox::YesRole);
+        no = box.addButton(QCoreApplication::translate("MessageBox", "Нет"), QMessageBox::NoRole);
         box.setDefaultButton(yes);
         box.setEscapeButton(no);
     } else {
-        QPushButton* ok = box.addButton(QStringLiteral("ОК"), QMessageBox::AcceptRole);
+        QPushButton* ok =
+            box.addButton(QCoreApplication::translate("MessageBox", "ОК"), QMessageBox::AcceptRole);
         box.setDefaultButton(ok);
         box.setEscapeButton(ok);
     }
@@ -82,9 +92,12 @@ void showErrorBox(QWidget* owner, const QString& message)
     // then shown on its own, with no window to block.
     const ReturnActivation returnActivation;
     QWidget* parent = owner && owner->isVisible() ? owner : nullptr;
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Конфигуратор ДУ"),
+    QMessageBox box(QMessageBox::Critical,
+                    QCoreApplication::translate("MessageBox", "Конфигуратор ДУ"),
                     message + QLatin1Char('.'), QMessageBox::NoButton, parent);
-    QPushButton* ok = box.addButton(QStringLiteral("ОК"), QMessageBox::AcceptRole);
+    readAloud(box);
+    QPushButton* ok =
+        box.addButton(QCoreApplication::translate("MessageBox", "ОК"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
     showAndWait(box);

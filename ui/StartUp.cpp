@@ -5,9 +5,10 @@
 
 #include <QApplication>
 
-void setUpApplication()
+void setUpApplication(UiLanguage language)
 {
-    QApplication::setApplicationName(QStringLiteral("Конфигуратор ДУ"));
+    useLanguage(language);
+    QApplication::setApplicationName(QCoreApplication::translate("StartUp", "Конфигуратор ДУ"));
     QApplication::setApplicationVersion(QStringLiteral(RC_VERSION));
     // Ties the window to its desktop entry, so the desktop shows the entry's icon and groups
     // the window with its launcher.

@@ -3,16 +3,18 @@
 //   rc-configurator [--port NAME]   NAME goes into the port selector at start
 #pragma once
 
+#include "Language.h"
 #include "Unit1.h"
 
 #include <QStringList>
 
 #include <memory>
 
-// The application title, "Конфигуратор ДУ", its version and its desktop entry. The title is
-// set as the application's name, not its display name: Qt adds a display name to every window
-// caption, and the caption must stay the window's own.
-void setUpApplication();
+// The interface's language (its translations installed), then the application title,
+// "Конфигуратор ДУ", its version and its desktop entry. The title is set as the application's
+// name, not its display name: Qt adds a display name to every window caption, and the caption
+// must stay the window's own.
+void setUpApplication(UiLanguage language);
 
 // Form1, made with the port list of ports and shown; the name after --port in arguments (the
 // command line, the program first) goes into the port selector.

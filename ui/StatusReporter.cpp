@@ -1,7 +1,9 @@
 #include "StatusReporter.h"
 
+#include <QAccessible>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QStatusBar>
 
 namespace {
@@ -24,102 +26,111 @@ QString fileName(const QString& path)
 
 void StatusReporter::portClosedAtStart()
 {
-    show(QStringLiteral("Порт закрыт: выберите порт и откройте его"));
+    show(tr("Порт закрыт: выберите порт и откройте его"));
 }
 
 void StatusReporter::portOpened(const QString& name)
 {
-    show(QStringLiteral("Порт %1 открыт").arg(name));
+    show(tr("Порт %1 открыт").arg(name));
 }
 
 void StatusReporter::portClosed(const QString& name)
 {
-    show(QStringLiteral("Порт %1 закрыт").arg(name));
+    show(tr("Порт %1 закрыт").arg(name));
 }
 
 void StatusReporter::portNotOpen()
 {
-    show(QStringLiteral("Порт не открыт: в приёмник ничего не отправлено"));
+    show(tr("Порт не открыт: в приёмник ничего не отправлено"));
 }
 
 void StatusReporter::portListKept(const QString& why)
 {
-    show(QStringLiteral("Список портов не обновлён: ") + continued(why));
+    show(tr("Список портов не обновлён: %1").arg(continued(why)));
 }
 
 void StatusReporter::readRequested()
 {
-    show(QStringLiteral("Запрос настроек отправлен, ждём ответа приёмника"));
+    show(tr("Запрос настроек отправлен, ждём ответа приёмника"));
 }
 
 void StatusReporter::noAnswer()
 {
-    show(QStringLiteral("Приёмник не ответил на запрос настроек"));
+    show(tr("Приёмник не ответил на запрос настроек"));
 }
 
 void StatusReporter::settingsRead(ReadWatch::Reply reply)
 {
-    show(reply == ReadWatch::Reply::Late
-             ? QStringLiteral("Настройки считаны из приёмника (с опозданием)")
-             : QStringLiteral("Настройки считаны из приёмника"));
+    show(reply == ReadWatch::Reply::Late ? tr("Настройки считаны из приёмника (с опозданием)")
+                                         : tr("Настройки считаны из приёмника"));
 }
 
 void StatusReporter::writeRefused(int output)
 {
-    show(QStringLiteral("Ошибочный код кнопки в выходе %1: ничего не записано").arg(output));
+    show(tr("Ошибочный код кнопки в выходе %1: ничего не записано").arg(output));
 }
 
 void StatusReporter::writeCancelled()
 {
-    show(QStringLiteral("Запись отменена: ничего не отправлено"));
+    show(tr("Запись отменена: ничего не отправлено"));
 }
 
 void StatusReporter::frameWritten(int bytes)
 {
-    show(QStringLiteral("Настройки отправлены в приёмник (%1 байт)").arg(bytes));
+    show(tr("Настройки отправлены в приёмник (%1 байт)").arg(bytes));
 }
 
 void StatusReporter::codeLearned(const QString& code, int output)
 {
     if (output > 0)
-        show(QStringLiteral("Код %1 принят в выход %2").arg(code).arg(output));
+        show(tr("Код %1 принят в выход %2").arg(code).arg(output));
     else
-        show(QStringLiteral("Код %1 принят, но поле кода не выбрано").arg(code));
+        show(tr("Код %1 принят, но поле кода не выбрано").arg(code));
 }
 
 void StatusReporter::tableSaved(const QString& path)
 {
-    show(QStringLiteral("Таблица сохранена в файл %1").arg(fileName(path)));
+    show(tr("Таблица сохранена в файл %1").arg(fileName(path)));
 }
 
 void StatusReporter::tableNotSaved(const QString& why)
 {
-    show(QStringLiteral("Таблица не сохранена: ") + continued(why));
+    show(tr("Таблица не сохранена: %1").arg(continued(why)));
 }
 
 void StatusReporter::tableLoaded(const QString& path)
 {
-    show(QStringLiteral("Таблица загружена из %1 (в приёмник не записана)").arg(fileName(path)));
+    show(tr("Таблица загружена из %1 (в приёмник не записана)").arg(fileName(path)));
 }
 
 void StatusReporter::tableRefused(const QString& path, int line)
 {
-    show(QStringLiteral("Файл %1 не загружен: ошибка в строке %2").arg(fileName(path)).arg(line));
+    show(tr("Файл %1 не загружен: ошибка в строке %2").arg(fileName(path)).arg(line));
 }
 
 void StatusReporter::tableNotLoaded(const QString& why)
 {
-    show(QStringLiteral("Таблица не загружена: ") + continued(why));
+    show(tr("Таблица не загружена: %1").arg(continued(why)));
 }
 
 void StatusReporter::failure(const QString& message)
 {
-    show(QStringLiteral("Сбой: ") + continued(message));
+    show(tr("Сбой: %1").arg(continued(message)));
+}
+
+StatusReporter::StatusReporter(QStatusBar* bar) : m_bar(bar), m_text(new QLabel(bar))
+{
+    // The message is a label of its own, not the bar's passing message, so that a screen
+    // reader sees it as an object and hears each change.
+    m_text->setObjectName(QStringLiteral("StatusText"));
+    m_text->setAccessibleDescription(tr("Строка состояния"));
+    m_text->setTextFormat(Qt::PlainText);
+    m_bar->addWidget(m_text, 1);
 }
 
 QString StatusReporter::text() const
 {
-    return m_bar->currentMessage();
+    return m_text->text();
 }
 
 void StatusReporter::show(const QString& text)
@@ -128,10 +139,13 @@ void StatusReporter::show(const QString& text)
     // remark in parentheses first (the box, if any, shows it whole), then its middle.
     const int grip = m_bar->isSizeGripEnabled() ? m_bar->height() : 0;
     const int room = m_bar->width() - grip - 8;
-    const QFontMetrics metrics(m_bar->font());
+    const QFontMetrics metrics(m_text->font());
     QString shown = text;
     const int remark = shown.lastIndexOf(QStringLiteral(" ("));
     if (metrics.horizontalAdvance(shown) > room && remark > 0 && shown.endsWith(QLatin1Char(')')))
         shown.truncate(remark);
-    m_bar->showMessage(metrics.elidedText(shown, Qt::ElideMiddle, room));
+    m_text->setText(metrics.elidedText(shown, Qt::ElideMiddle, room));
+    // Tell it as it happens: the label's name is its text.
+    QAccessibleEvent changed(m_text, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
 }

@@ -5,14 +5,18 @@
 
 #include "ReadWatch.h"
 
+#include <QCoreApplication>
 #include <QString>
 
+class QLabel;
 class QStatusBar;
 
 class StatusReporter
 {
+    Q_DECLARE_TR_FUNCTIONS(StatusReporter)
+
 public:
-    explicit StatusReporter(QStatusBar* bar) : m_bar(bar) {}
+    explicit StatusReporter(QStatusBar* bar);
 
     void portClosedAtStart();
     void portOpened(const QString& name);
@@ -46,4 +50,5 @@ private:
     void show(const QString& text);
 
     QStatusBar* m_bar;
+    QLabel* m_text; // owned by the bar
 };

@@ -30,9 +30,12 @@ constexpr qint64 TableFileLimit = 64 * 1024;
 
 // Writes text to path through a temporary file in the same folder that replaces path only once
 // it is complete, so a failure or a crash never leaves half a file and keeps any old one.
-// Returns an empty string on success, else why it failed (in Russian).
+// Returns an empty string on success, else why it failed (in the person's language).
 QString writeTableFile(const QString& path, const std::string& text);
 
-// Reads path whole into text. False, with why (in Russian), when it cannot be read or is bigger
-// than TableFileLimit.
+// Why a table file was refused, in the person's language.
+QString tableRefusal(const rc::TableParseResult& parsed);
+
+// Reads path whole into text. False, with why (in the person's language), when it cannot be read or
+// is bigger than TableFileLimit.
 bool readTableFile(const QString& path, std::string& text, QString& why);

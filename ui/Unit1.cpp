@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
-#include <QShortcut>
 #include <QStatusBar>
 #include <QToolButton>
 
@@ -80,6 +79,50 @@ QFont sansFont(int pixelSize, bool bold)
     return font;
 }
 
+// The tool buttons' keys, SpeedButton1 to SpeedButton7. None is a key that a text field or a
+// selector uses itself (editing, the clipboard, F4 and Alt+Down for the list): function keys
+// for the receiver commands, Ctrl+letters that no field takes for the rest.
+const QKeySequence ToolKeys[] = {
+    QKeySequence(Qt::Key_F2),           // open/close the port
+    QKeySequence(Qt::Key_F5),           // read, as a refresh
+    QKeySequence(Qt::Key_F9),           // write, away from the read key; it asks first
+    QKeySequence(Qt::Key_F1),           // about, the help key
+    QKeySequence(Qt::CTRL | Qt::Key_Q), // exit, the desktops' quit key
+    QKeySequence(Qt::CTRL | Qt::Key_S), // save the table
+    QKeySequence(Qt::CTRL | Qt::Key_O), // load a table
+};
+
+// Every picture is drawn at each of its sizes (NAME-SIZE.png), so that a screen with more
+// pixels per point gets a drawing at its own resolution, not a 32-pixel one scaled up.
+constexpr int ButtonPictureSizes[] = {32, 40, 48, 64};
+constexpr int WindowIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+
+QString picturePath(const char* name, int size)
+{
+    return QStringLiteral(":/icons/%1-%2.png").arg(QLatin1String(name)).arg(size);
+}
+
+template <std::size_t N> QIcon pictureIcon(const char* name, const int (&sizes)[N])
+{
+    QIcon icon;
+    for (const int size : sizes)
+        icon.addFile(picturePath(name, size), QSize(size, size));
+    return icon;
+}
+
+template <std::size_t N>
+constexpr bool sameWords(const char* const (&a)[N], const char* const (&b)[N])
+{
+    for (std::size_t i = 0; i < N; ++i) {
+        std::size_t k = 0;
+        for (; a[i][k] != 0 && a[i][k] == b[i][k]; ++k) {
+        }
+        if (a[i][k] != b[i][k])
+            return false;
+    }
+    return true;
+}
+
 QString twoDigits(int n)
 {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
@@ -105,8 +148,8 @@ TForm1::~TForm1()
 void TForm1::createControls()
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Конфигуратор приёмника ДУ"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/window.png")));
+    setWindowTitle(tr("Конфигуратор приёмника ДУ"));
+    setWindowIcon(pictureIcon("window", WindowIconSizes));
     setFont(sansFont(11, false));
     setFixedSize(ClientWidth, ClientHeight);
     // The window itself can hold the focus (set from code only), so that disabling the port
@@ -123,57 +166,82 @@ void TForm1::createControls()
     ComboBox25->setGeometry(8, 16, 73, 24);
     ComboBox25->setFont(sansFont(13, true));
     ComboBox25->setEditText(QStringLiteral("COM1"));
-    ComboBox25->setToolTip(QStringLiteral("Выбор порта"));
+    ComboBox25->setToolTip(tr("Выбор порта"));
+    ComboBox25->setAccessibleName(ComboBox25->toolTip());
+    ComboBox25->setAccessibleDescription(
+        tr("Последовательный порт, к которому подключён приёмник"));
 
+    // Each button's key is its own shortcut, so a screen reader tells it with the button; it
+    // works from any control and, the buttons taking no focus, leaves the focus where it was.
     struct ToolButton
     {
         QToolButton** button;
         const char* name;
         const char* hint;
+        const char* description;
+        QKeySequence key;
         const char* icon;
     };
     const ToolButton buttons[] = {
-        {&SpeedButton1, "SpeedButton1", "Открыть/Закрыть порт", "port-closed"},
-        {&SpeedButton2, "SpeedButton2", "Считать настройки из приёмника", "read"},
-        {&SpeedButton3, "SpeedButton3", "Записать настройки в приёмник", "write"},
-        {&SpeedButton4, "SpeedButton4", "От автора", "about"},
-        {&SpeedButton5, "SpeedButton5", "Выход", "exit"},
-        {&SpeedButton6, "SpeedButton6", "Сохранить таблицу в файл", "save-table"},
-        {&SpeedButton7, "SpeedButton7", "Загрузить таблицу из файла", "load-table"},
+        {&SpeedButton1, "SpeedButton1", QT_TR_NOOP("Открыть/Закрыть порт"),
+         QT_TR_NOOP("Открывает выбранный порт или закрывает открытый"), ToolKeys[0], "port-closed"},
+        {&SpeedButton2, "SpeedButton2", QT_TR_NOOP("Считать настройки из приёмника"),
+         QT_TR_NOOP("Просит приёмник прислать настройки двенадцати выходов"), ToolKeys[1], "read"},
+        {&SpeedButton3, "SpeedButton3", QT_TR_NOOP("Записать настройки в приёмник"),
+         QT_TR_NOOP("Отправляет таблицу в приёмник после подтверждения"), ToolKeys[2], "write"},
+        {&SpeedButton4, "SpeedButton4", QT_TR_NOOP("От автора"),
+         QT_TR_NOOP("О программе и её разработчиках"), ToolKeys[3], "about"},
+        {&SpeedButton5, "SpeedButton5", QT_TR_NOOP("Выход"),
+         QT_TR_NOOP("Закрывает порт и программу"), ToolKeys[4], "exit"},
+        {&SpeedButton6, "SpeedButton6", QT_TR_NOOP("Сохранить таблицу в файл"),
+         QT_TR_NOOP("Сохраняет двенадцать строк таблицы в файл"), ToolKeys[5], "save-table"},
+        {&SpeedButton7, "SpeedButton7", QT_TR_NOOP("Загрузить таблицу из файла"),
+         QT_TR_NOOP("Заполняет таблицу из файла, не записывая её в приёмник"), ToolKeys[6],
+         "load-table"},
     };
     int left = 88;
     for (const ToolButton& tool : buttons) {
         auto* button = new QToolButton(Panel1);
         button->setObjectName(QString::fromLatin1(tool.name));
         button->setGeometry(left, 8, 41, 41);
-        button->setToolTip(QString::fromUtf8(tool.hint));
+        button->setToolTip(tr(tool.hint));
+        button->setAccessibleName(tr(tool.hint));
+        button->setAccessibleDescription(tr(tool.description));
+        button->setShortcut(tool.key);
         button->setFocusPolicy(Qt::NoFocus);
         button->setIconSize(QSize(32, 32));
-        button->setIcon(QIcon(QStringLiteral(":/icons/%1.png").arg(QLatin1String(tool.icon))));
+        button->setIcon(pictureIcon(tool.icon, ButtonPictureSizes));
         *tool.button = button;
         left += 48;
     }
     // The toggle shows whether the port is open.
-    QIcon portIcon;
-    portIcon.addFile(QStringLiteral(":/icons/port-closed.png"), QSize(), QIcon::Normal, QIcon::Off);
-    portIcon.addFile(QStringLiteral(":/icons/port-open.png"), QSize(), QIcon::Normal, QIcon::On);
+    QIcon portIcon = pictureIcon("port-closed", ButtonPictureSizes);
+    for (const int size : ButtonPictureSizes)
+        portIcon.addFile(picturePath("port-open", size), QSize(size, size), QIcon::Normal,
+                         QIcon::On);
     SpeedButton1->setIcon(portIcon);
     SpeedButton1->setCheckable(true);
 
-    auto makeGroup = [this](const char* name, const char* caption, int x, int width) {
-        auto* group = new QGroupBox(QString::fromUtf8(caption), this);
+    auto makeGroup = [this](const char* name, const QString& caption, int x, int width) {
+        auto* group = new QGroupBox(caption, this);
         group->setObjectName(QString::fromLatin1(name));
         group->setGeometry(x, 64, width, 321);
         group->setFont(sansFont(13, true));
         return group;
     };
-    GroupBox1 = makeGroup("GroupBox1", "Код кнопки", 96, 105);
-    GroupBox2 = makeGroup("GroupBox2", "Действие", 208, 153);
-    GroupBox3 = makeGroup("GroupBox3", "Время", 368, 65);
+    GroupBox1 = makeGroup("GroupBox1", tr("Код кнопки"), 96, 105);
+    GroupBox2 = makeGroup("GroupBox2", tr("Действие"), 208, 153);
+    GroupBox3 = makeGroup("GroupBox3", tr("Время"), 368, 65);
 
+    // The protocol's action words in the person's language; the table file keeps them as they
+    // are in every language. Listed here as well for the translation tools, and checked to be
+    // the same words.
+    static constexpr const char* ActionWords[] = {QT_TR_NOOP("Включение"), QT_TR_NOOP("Выключение"),
+                                                  QT_TR_NOOP("Переключение")};
+    static_assert(sameWords(ActionWords, rc::ActionNames), "the protocol's action words");
     QStringList actionItems;
     for (const char* name : rc::ActionNames)
-        actionItems << QString::fromUtf8(name);
+        actionItems << tr(name);
     QStringList timeItems;
     for (int t = 1; t <= rc::TimeItemCount; ++t)
         timeItems << QString::number(t);
@@ -215,23 +283,36 @@ void TForm1::createControls()
         const RowSlots& row = rows[n - 1];
         const int top = 24 + RowPitch * (n - 1);
 
-        auto* label = new QLabel(QStringLiteral("Выход ") + twoDigits(n), this);
+        auto* label = new QLabel(tr("Выход %1").arg(twoDigits(n)), this);
         label->setObjectName(QStringLiteral("Label%1").arg(n));
         label->setGeometry(8, 88 + RowPitch * (n - 1), 80, 20);
         label->setFont(sansFont(16, true));
         *row.label = label;
 
+        // A screen reader names each control by its row and its column: "Выход 03, Время".
+        auto named = [label](QWidget* control, const QGroupBox* column,
+                             const QString& description) {
+            control->setAccessibleName(label->text() + QStringLiteral(", ") + column->title());
+            control->setAccessibleDescription(description);
+        };
+
         auto* edit = new QLineEdit(QStringLiteral("FFFFFFFF"), GroupBox1);
         edit->setObjectName(QString::fromLatin1(row.codeName));
         edit->setGeometry(8, top, 89, 24);
+        named(edit, GroupBox1,
+              tr("Восемь знаков, последние четыре — шестнадцатеричные цифры. Код, присланный "
+                 "приёмником, попадает в поле с фокусом"));
+        label->setBuddy(edit);
         *row.code = edit;
 
         ComboBox* action = makeSelector(GroupBox2, row.action, row.actionName, actionItems);
         action->setGeometry(8, n <= 7 ? top : top + 1, 137, 24);
+        named(action, GroupBox2, tr("Что кнопка пульта делает с выходом"));
 
         ComboBox* time = makeSelector(GroupBox3, row.time, row.timeName, timeItems);
         time->setGeometry(8, top, 49, 24);
         time->setMaxVisibleItems(8);
+        named(time, GroupBox3, tr("Время от 1 до 16"));
 
         controls[n - 1] = {edit, action, time};
     }
@@ -243,11 +324,6 @@ void TForm1::createControls()
     StatusBar1->setGeometry(0, ClientHeight - 17, ClientWidth, 17);
     m_status = std::make_unique<StatusReporter>(StatusBar1);
     m_readWatch = new ReadWatch(this);
-
-    m_saveShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
-    m_saveShortcut->setContext(Qt::WindowShortcut);
-    m_loadShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);
-    m_loadShortcut->setContext(Qt::WindowShortcut);
 
     BComPort1 = new TBComPort(this);
     BComPort1->setObjectName(QStringLiteral("BComPort1"));
@@ -278,9 +354,6 @@ void TForm1::connectHandlers()
     for (const auto& [button, handler] : buttons)
         connect(button, &QToolButton::clicked, this,
                 [this, button = button, handler = handler] { guarded(handler, button); });
-    // The shortcuts press the save and load buttons.
-    connect(m_saveShortcut, &QShortcut::activated, SpeedButton6, &QToolButton::click);
-    connect(m_loadShortcut, &QShortcut::activated, SpeedButton7, &QToolButton::click);
     // A list that cannot be read while dropping down keeps the old one; the status bar says so,
     // and no box gets in the way of the list.
     ComboBox25->OnDropDown = [this] {
@@ -364,31 +437,31 @@ void TForm1::SpeedButton2Click(QObject*)
         m_status->readRequested();
     } else {
         m_status->portNotOpen();
-        MessageBoxA(nullptr, QStringLiteral("Откройте порт для приёма данных"),
-                    QStringLiteral("Приём данных в конфигуратор"), MB_OK | MB_ICONINFORMATION);
+        MessageBoxA(nullptr, tr("Откройте порт для приёма данных"),
+                    tr("Приём данных в конфигуратор"), MB_OK | MB_ICONINFORMATION);
     }
 }
 
 void TForm1::SpeedButton3Click(QObject*)
 {
     const RxBufferEmptiedOnReturn emptied;
-    const QString caption = QStringLiteral("Отправка данных в контроллер");
+    const QString caption = tr("Отправка данных в контроллер");
     if (!BComPort1->Connected()) {
         m_status->portNotOpen();
-        MessageBoxA(nullptr, QStringLiteral("Откройте порт для отправки данных"), caption,
+        MessageBoxA(nullptr, tr("Откройте порт для отправки данных"), caption,
                     MB_OK | MB_ICONINFORMATION);
         return;
     }
     for (int n = 1; n <= rc::OutputCount; ++n) {
         if (!rc::isSendableCode(m_rows->codeText(n))) {
             m_status->writeRefused(n);
-            MessageBoxA(nullptr, QStringLiteral("Отсутствуют или ошибочные данные для отправки"),
-                        caption, MB_OK | MB_ICONERROR);
+            MessageBoxA(nullptr, tr("Отсутствуют или ошибочные данные для отправки"), caption,
+                        MB_OK | MB_ICONERROR);
             return;
         }
     }
-    if (MessageBoxA(this, QStringLiteral("Обновить настройки в контроллере?"),
-                    QStringLiteral("Внимание!"), MB_YESNO | MB_ICONWARNING) == IDYES) {
+    if (MessageBoxA(this, tr("Обновить настройки в контроллере?"), tr("Внимание!"),
+                    MB_YESNO | MB_ICONWARNING) == IDYES) {
         // Each byte is computed from the controls just before it goes out, the code pairs
         // through HexPair, Convert and HexValue.
         const rc::PairConverter convert = [](const rc::CodeText& pair) {
@@ -409,21 +482,22 @@ void TForm1::SpeedButton3Click(QObject*)
 void TForm1::SpeedButton4Click(QObject*)
 {
     // The date line comes from the release date: the month's name and the year.
-    static const char* const months[] = {"Январь",   "Февраль", "Март",   "Апрель",
-                                         "Май",      "Июнь",    "Июль",   "Август",
-                                         "Сентябрь", "Октябрь", "Ноябрь", "Декабрь"};
+    static const char* const months[] = {
+        QT_TR_NOOP("Январь"),   QT_TR_NOOP("Февраль"), QT_TR_NOOP("Март"),   QT_TR_NOOP("Апрель"),
+        QT_TR_NOOP("Май"),      QT_TR_NOOP("Июнь"),    QT_TR_NOOP("Июль"),   QT_TR_NOOP("Август"),
+        QT_TR_NOOP("Сентябрь"), QT_TR_NOOP("Октябрь"), QT_TR_NOOP("Ноябрь"), QT_TR_NOOP("Декабрь")};
     static_assert(RC_RELEASE_MONTH >= 1 && RC_RELEASE_MONTH <= 12, "release month");
-    MessageBoxA(
-        nullptr,
-        QStringLiteral("Программа распространяется на условиях GNU GPL версии 3\n"
-                       "или более поздней, «как есть», без каких-либо гарантий.\n"
-                       "Разработчики не несут ответственности за вред от её использования.\n"
-                       "При передаче программы указание её авторов обязательно.\n"
-                       "Разработчики rc-configurator\n"
-                       "rc-configurator@example.org\n") +
-            QString::fromUtf8(months[RC_RELEASE_MONTH - 1]) +
-            QStringLiteral(" %1, Россия").arg(RC_RELEASE_YEAR),
-        QStringLiteral("От автора"), MB_OK);
+    MessageBoxA(nullptr,
+                tr("Программа распространяется на условиях GNU GPL версии 3\n"
+                   "или более поздней, «как есть», без каких-либо гарантий.\n"
+                   "Разработчики не несут ответственности за вред от её использования.\n"
+                   "При передаче программы указание её авторов обязательно.\n"
+                   "Разработчики rc-configurator\n"
+                   "rc-configurator@example.org\n"
+                   "%1 %2, Россия")
+                    .arg(tr(months[RC_RELEASE_MONTH - 1]))
+                    .arg(RC_RELEASE_YEAR),
+                tr("От автора"), MB_OK);
 }
 
 void TForm1::SpeedButton5Click(QObject*)
@@ -435,14 +509,14 @@ void TForm1::SpeedButton5Click(QObject*)
 
 void TForm1::SpeedButton6Click(QObject*)
 {
-    const QString caption = QStringLiteral("Сохранение таблицы");
+    const QString caption = tr("Сохранение таблицы");
     int badOutput = 0;
     const std::string text = rc::formatTable(rc::tableOf(*m_rows), &badOutput);
     if (badOutput > 0) {
-        m_status->tableNotSaved(QStringLiteral("ошибочный код кнопки в выходе %1").arg(badOutput));
+        m_status->tableNotSaved(tr("ошибочный код кнопки в выходе %1").arg(badOutput));
         MessageBoxA(nullptr,
-                    QStringLiteral("Код кнопки выхода %1 нельзя сохранить: нужно 8 знаков без "
-                                   "пробелов, последние четыре — шестнадцатеричные цифры")
+                    tr("Код кнопки выхода %1 нельзя сохранить: нужно 8 знаков без пробелов, "
+                       "последние четыре — шестнадцатеричные цифры")
                         .arg(badOutput),
                     caption, MB_OK | MB_ICONERROR);
         return;
@@ -453,10 +527,10 @@ void TForm1::SpeedButton6Click(QObject*)
     const QString why = writeTableFile(path, text);
     if (!why.isEmpty()) {
         m_status->tableNotSaved(why);
-        MessageBoxA(nullptr,
-                    QStringLiteral("Таблица не сохранена в файл %1:\n%2")
-                        .arg(QDir::toNativeSeparators(path), why),
-                    caption, MB_OK | MB_ICONERROR);
+        MessageBoxA(
+            nullptr,
+            tr("Таблица не сохранена в файл %1:\n%2").arg(QDir::toNativeSeparators(path), why),
+            caption, MB_OK | MB_ICONERROR);
         return;
     }
     m_lastTableFile = path;
@@ -465,7 +539,7 @@ void TForm1::SpeedButton6Click(QObject*)
 
 void TForm1::SpeedButton7Click(QObject*)
 {
-    const QString caption = QStringLiteral("Загрузка таблицы");
+    const QString caption = tr("Загрузка таблицы");
     const QString path = chooseTableFile(this, TableFileChoice::Load, m_lastTableFile);
     if (path.isEmpty())
         return;
@@ -473,20 +547,17 @@ void TForm1::SpeedButton7Click(QObject*)
     QString why;
     if (!readTableFile(path, text, why)) {
         m_status->tableNotLoaded(why);
-        MessageBoxA(nullptr,
-                    QStringLiteral("Таблица не загружена из файла %1:\n%2")
-                        .arg(QDir::toNativeSeparators(path), why),
-                    caption, MB_OK | MB_ICONERROR);
+        MessageBoxA(
+            nullptr,
+            tr("Таблица не загружена из файла %1:\n%2").arg(QDir::toNativeSeparators(path), why),
+            caption, MB_OK | MB_ICONERROR);
         return;
     }
     // A refused file changes nothing in the table.
     const rc::TableParseResult parsed = rc::parseTable(text);
     if (!parsed.ok) {
         m_status->tableRefused(path, parsed.line);
-        MessageBoxA(nullptr,
-                    QStringLiteral("Строка %1: %2")
-                        .arg(parsed.line)
-                        .arg(QString::fromStdString(parsed.error)),
+        MessageBoxA(nullptr, tr("Строка %1: %2").arg(parsed.line).arg(tableRefusal(parsed)),
                     caption, MB_OK | MB_ICONERROR);
         return;
     }

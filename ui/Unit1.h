@@ -19,7 +19,6 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QShortcut;
 class QStatusBar;
 class QToolButton;
 class ReadWatch;
@@ -120,6 +119,9 @@ public:
     // window, so it works before the window exists.
     static void Convert();
 
+    // What the status bar says now.
+    QString statusText() const { return m_status->text(); }
+
     // The twelve rows as the protocol core sees them.
     rc::RowAccess& rows() { return *m_rows; }
 
@@ -145,8 +147,6 @@ private:
     std::unique_ptr<FormRows> m_rows;
     std::unique_ptr<StatusReporter> m_status;
     ReadWatch* m_readWatch = nullptr;
-    QShortcut* m_saveShortcut = nullptr;
-    QShortcut* m_loadShortcut = nullptr;
     QString m_lastTableFile; // suggested by the next file dialog
     bool m_placed = false;
 };

@@ -34,7 +34,7 @@ TEST(TableFile, RoundTripKeepsEveryRowIncludingNoSelection)
 {
     const std::string text = formatTable(sampleTable());
     const auto parsed = parseTable(text);
-    ASSERT_TRUE(parsed.ok) << parsed.line << ": " << parsed.error;
+    ASSERT_TRUE(parsed.ok) << parsed.line;
     EXPECT_EQ(parsed.table, sampleTable());
 }
 
@@ -65,36 +65,44 @@ TEST(TableFile, CodesTheFormatCannotCarryAreNotWritten)
     }
 }
 
-TEST(TableFile, BadFilesAreRefusedNamingTheLine)
+TEST(TableFile, BadFilesAreRefusedNamingTheLineAndWhy)
 {
     struct Case
     {
         const char* what;
         std::string text;
         int line;
+        TableFault fault;
+        int output;
+        std::string field;
     };
     const std::string good = formatTable(sampleTable());
+    using F = TableFault;
     const Case cases[] = {
-        {"empty file", "", 1},
-        {"wrong version", withLine(1, "rc-configurator table 2"), 1},
-        {"short line", withLine(4, "03 FFFFFFFF Включение"), 4},
-        {"wrong output number", withLine(5, "05 FFFFFFFF Включение 1"), 5},
-        {"bad code", withLine(6, "05 xxxx12AG Включение 1"), 6},
-        {"seven-character code", withLine(6, "05 xxx12AB Включение 1"), 6},
-        {"unknown action", withLine(7, "06 FFFFFFFF Вкл 1"), 7},
-        {"time 0", withLine(8, "07 FFFFFFFF Включение 0"), 8},
-        {"time 17", withLine(8, "07 FFFFFFFF Включение 17"), 8},
-        {"time not a number", withLine(8, "07 FFFFFFFF Включение +1"), 8},
-        {"missing outputs", good.substr(0, good.find("\n11 ") + 1), 12},
-        {"extra line", good + "13 FFFFFFFF Включение 1\n", 14},
-        {"not text", withLine(3, std::string("02 \xFF\xFE\x00\x01 - -", 11)), 3},
-        {"bad UTF-8", withLine(2, "01 xxxx12AB \xD0 1"), 2},
+        {"empty file", "", 1, F::Empty, 0, ""},
+        {"wrong version", withLine(1, "rc-configurator table 2"), 1, F::BadHeader, 0, ""},
+        {"short line", withLine(4, "03 FFFFFFFF Включение"), 4, F::FieldCount, 3, ""},
+        {"wrong output number", withLine(5, "05 FFFFFFFF Включение 1"), 5, F::WrongOutput, 4, ""},
+        {"bad code", withLine(6, "05 xxxx12AG Включение 1"), 6, F::BadCode, 5, "xxxx12AG"},
+        {"seven-character code", withLine(6, "05 xxx12AB Включение 1"), 6, F::BadCode, 5,
+         "xxx12AB"},
+        {"unknown action", withLine(7, "06 FFFFFFFF Вкл 1"), 7, F::UnknownAction, 6, "Вкл"},
+        {"English action", withLine(7, "06 FFFFFFFF Toggle 1"), 7, F::UnknownAction, 6, "Toggle"},
+        {"time 0", withLine(8, "07 FFFFFFFF Включение 0"), 8, F::BadTime, 7, "0"},
+        {"time 17", withLine(8, "07 FFFFFFFF Включение 17"), 8, F::BadTime, 7, "17"},
+        {"time not a number", withLine(8, "07 FFFFFFFF Включение +1"), 8, F::BadTime, 7, "+1"},
+        {"missing outputs", good.substr(0, good.find("\n11 ") + 1), 12, F::MissingOutput, 11, ""},
+        {"extra line", good + "13 FFFFFFFF Включение 1\n", 14, F::ExtraLine, 0, ""},
+        {"not text", withLine(3, std::string("02 \xFF\xFE\x00\x01 - -", 11)), 3, F::NotText, 0, ""},
+        {"bad UTF-8", withLine(2, "01 xxxx12AB \xD0 1"), 2, F::NotText, 0, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const auto parsed = parseTable(c.text);
         EXPECT_FALSE(parsed.ok);
         EXPECT_EQ(parsed.line, c.line);
-        EXPECT_FALSE(parsed.error.empty());
+        EXPECT_EQ(parsed.fault, c.fault);
+        EXPECT_EQ(parsed.output, c.output);
+        EXPECT_EQ(parsed.field, c.field);
     }
 }

@@ -59,9 +59,9 @@ TEST_P(FailedClose, LeavesOneBoxAndThePortShownClosed)
     EXPECT_TRUE(window.isVisible());              // Exit too stays, to show the failure
 
     // The read watch ended with the port: no late "no answer" replaces the failure.
-    const QString said = window.StatusBar1->currentMessage();
+    const QString said = window.statusText();
     QTest::qWait(static_cast<int>(ReadWatch::ReplyTime.count()) + 300);
-    EXPECT_EQ(window.StatusBar1->currentMessage(), said);
+    EXPECT_EQ(window.statusText(), said);
     EXPECT_EQ(boxes.seen().size(), 1u);
 
     // The toggle opens it again at the next press.

@@ -59,7 +59,7 @@ protected:
         ASSERT_TRUE(window->BComPort1->Connected());
     }
 
-    QString status() const { return window->StatusBar1->currentMessage(); }
+    QString status() const { return window->statusText(); }
 
     bool waitForStatus(const QString& text, int timeoutMs = Deadline)
     {

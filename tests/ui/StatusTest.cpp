@@ -232,7 +232,7 @@ TEST(PortSelector, RefreshedEachTimeItDropsDownKeepingTheText)
     dropDown(ports);
     EXPECT_EQ(itemsOf(ports), QStringList{"ttyS1"});
     EXPECT_EQ(ports->currentText(), QString("/dev/ttyX"));
-    EXPECT_EQ(window.StatusBar1->currentMessage(),
+    EXPECT_EQ(window.statusText(),
               QString("Список портов не обновлён: ошибка обращения к системному реестру"));
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents();

@@ -90,7 +90,7 @@ protected:
         window.show();
     }
 
-    QString status() const { return window.StatusBar1->currentMessage(); }
+    QString status() const { return window.statusText(); }
 
     QTemporaryDir dir;
     FakeDialog fake;

@@ -85,7 +85,7 @@ QStringList timeItems()
 TEST(StartUp, TheApplicationTitleAndFormOneAsTheProgramStartsThem)
 {
     QApplication::setApplicationName("other");
-    setUpApplication();
+    setUpApplication(UiLanguage::Russian);
     EXPECT_EQ(QApplication::applicationName(), QString("Конфигуратор ДУ"));
     EXPECT_EQ(QApplication::applicationDisplayName(), QString("Конфигуратор ДУ"));
 
@@ -194,8 +194,7 @@ TEST(StartUp, TextsFontsHintsAndButtons)
     EXPECT_FALSE(window.SpeedButton1->isChecked());
     EXPECT_FALSE(window.SpeedButton2->isCheckable());
     EXPECT_TRUE(window.StatusBar1->isSizeGripEnabled());
-    EXPECT_EQ(window.StatusBar1->currentMessage(),
-              QString("Порт закрыт: выберите порт и откройте его"));
+    EXPECT_EQ(window.statusText(), QString("Порт закрыт: выберите порт и откройте его"));
 }
 
 TEST(StartUp, EveryTextFitsItsControl)
@@ -325,8 +324,7 @@ TEST(StartUp, FailingPortListShowsTheErrorAndLeavesDesignTexts)
     EXPECT_EQ(box.icon, QMessageBox::Critical);
     EXPECT_EQ(box.buttons, QStringList{"ОК"});
     EXPECT_FALSE(windowShownDuringBox);
-    EXPECT_EQ(window.StatusBar1->currentMessage(),
-              QString("Сбой: ошибка обращения к системному реестру"));
+    EXPECT_EQ(window.statusText(), QString("Сбой: ошибка обращения к системному реестру"));
 
     EXPECT_EQ(window.ComboBox25->count(), 0);
     EXPECT_EQ(window.ComboBox25->currentText(), QString("COM1"));

@@ -1,0 +1,457 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="ru">
+<context>
+    <name>ErrorGuard</name>
+    <message>
+        <source>Непредвиденная ошибка программы</source>
+        <translation>Unexpected program error</translation>
+    </message>
+</context>
+<context>
+    <name>MessageBox</name>
+    <message>
+        <source>Да</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>Нет</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>ОК</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Конфигуратор ДУ</source>
+        <translation>RC Configurator</translation>
+    </message>
+</context>
+<context>
+    <name>Project1</name>
+    <message>
+        <source>Конфигуратор ДУ</source>
+        <translation>RC Configurator</translation>
+    </message>
+</context>
+<context>
+    <name>StatusReporter</name>
+    <message>
+        <source>Порт закрыт: выберите порт и откройте его</source>
+        <translation>Port closed: choose a port and open it</translation>
+    </message>
+    <message>
+        <source>Порт %1 открыт</source>
+        <translation>Port %1 open</translation>
+    </message>
+    <message>
+        <source>Порт %1 закрыт</source>
+        <translation>Port %1 closed</translation>
+    </message>
+    <message>
+        <source>Порт не открыт: в приёмник ничего не отправлено</source>
+        <translation>Port not open: nothing sent to the receiver</translation>
+    </message>
+    <message>
+        <source>Список портов не обновлён: %1</source>
+        <translation>Port list not refreshed: %1</translation>
+    </message>
+    <message>
+        <source>Запрос настроек отправлен, ждём ответа приёмника</source>
+        <translation>Settings request sent, waiting for the receiver</translation>
+    </message>
+    <message>
+        <source>Приёмник не ответил на запрос настроек</source>
+        <translation>The receiver did not answer the settings request</translation>
+    </message>
+    <message>
+        <source>Настройки считаны из приёмника (с опозданием)</source>
+        <translation>Settings read from the receiver (late)</translation>
+    </message>
+    <message>
+        <source>Настройки считаны из приёмника</source>
+        <translation>Settings read from the receiver</translation>
+    </message>
+    <message>
+        <source>Ошибочный код кнопки в выходе %1: ничего не записано</source>
+        <translation>Bad button code in output %1: nothing written</translation>
+    </message>
+    <message>
+        <source>Запись отменена: ничего не отправлено</source>
+        <translation>Write cancelled: nothing sent</translation>
+    </message>
+    <message>
+        <source>Настройки отправлены в приёмник (%1 байт)</source>
+        <translation>Settings sent to the receiver (%1 bytes)</translation>
+    </message>
+    <message>
+        <source>Код %1 принят в выход %2</source>
+        <translation>Code %1 received into output %2</translation>
+    </message>
+    <message>
+        <source>Код %1 принят, но поле кода не выбрано</source>
+        <translation>Code %1 received, but no code field is selected</translation>
+    </message>
+    <message>
+        <source>Таблица сохранена в файл %1</source>
+        <translation>Table saved to file %1</translation>
+    </message>
+    <message>
+        <source>Таблица не сохранена: %1</source>
+        <translation>Table not saved: %1</translation>
+    </message>
+    <message>
+        <source>Таблица загружена из %1 (в приёмник не записана)</source>
+        <translation>Table loaded from %1 (not written to the receiver)</translation>
+    </message>
+    <message>
+        <source>Файл %1 не загружен: ошибка в строке %2</source>
+        <translation>File %1 not loaded: error in line %2</translation>
+    </message>
+    <message>
+        <source>Таблица не загружена: %1</source>
+        <translation>Table not loaded: %1</translation>
+    </message>
+    <message>
+        <source>Сбой: %1</source>
+        <translation>Failure: %1</translation>
+    </message>
+    <message>
+        <source>Строка состояния</source>
+        <translation>Status bar</translation>
+    </message>
+</context>
+<context>
+    <name>TBComPort</name>
+    <message>
+        <source>Ошибка обращения к системному реестру</source>
+        <translation>Cannot read the system registry</translation>
+    </message>
+    <message>
+        <source>Ошибка записи в порт</source>
+        <translation>Cannot write to the port</translation>
+    </message>
+    <message>
+        <source>Ошибка чтения из порта</source>
+        <translation>Cannot read from the port</translation>
+    </message>
+    <message>
+        <source>Нельзя менять свойство, пока порт открыт</source>
+        <translation>A property cannot change while the port is open</translation>
+    </message>
+    <message>
+        <source>Связь с портом потеряна</source>
+        <translation>Connection to the port lost</translation>
+    </message>
+    <message>
+        <source>Попытка открыть несуществующий COM-порт</source>
+        <translation>Attempt to open a COM port that does not exist</translation>
+    </message>
+    <message>
+        <source>Порт занят другой программой</source>
+        <translation>The port is in use by another program</translation>
+    </message>
+    <message>
+        <source>Нет прав доступа к порту (пользователь должен входить в группу dialout)</source>
+        <translation>No permission to use the port (the user must be in the dialout group)</translation>
+    </message>
+    <message>
+        <source>Ошибка функции SetupComm</source>
+        <translation>The SetupComm function failed</translation>
+    </message>
+    <message>
+        <source>Ошибка функции SetCommState</source>
+        <translation>The SetCommState function failed</translation>
+    </message>
+    <message>
+        <source>Ошибка функции SetCommTimeouts</source>
+        <translation>The SetCommTimeouts function failed</translation>
+    </message>
+    <message>
+        <source>Ошибка функции EscapeCommFunction</source>
+        <translation>The EscapeCommFunction function failed</translation>
+    </message>
+    <message>
+        <source>Ошибка функции PurgeComm</source>
+        <translation>The PurgeComm function failed</translation>
+    </message>
+    <message>
+        <source>Ошибка функции ClearCommError</source>
+        <translation>The ClearCommError function failed</translation>
+    </message>
+</context>
+<context>
+    <name>TForm1</name>
+    <message>
+        <source>Конфигуратор приёмника ДУ</source>
+        <translation>Remote-control receiver configurator</translation>
+    </message>
+    <message>
+        <source>Выбор порта</source>
+        <translation>Port selection</translation>
+    </message>
+    <message>
+        <source>Последовательный порт, к которому подключён приёмник</source>
+        <translation>The serial port the receiver is connected to</translation>
+    </message>
+    <message>
+        <source>Открыть/Закрыть порт</source>
+        <translation>Open/Close port</translation>
+    </message>
+    <message>
+        <source>Открывает выбранный порт или закрывает открытый</source>
+        <translation>Opens the chosen port or closes the open one</translation>
+    </message>
+    <message>
+        <source>Считать настройки из приёмника</source>
+        <translation>Read settings from the receiver</translation>
+    </message>
+    <message>
+        <source>Просит приёмник прислать настройки двенадцати выходов</source>
+        <translation>Asks the receiver for the settings of its twelve outputs</translation>
+    </message>
+    <message>
+        <source>Записать настройки в приёмник</source>
+        <translation>Write settings to the receiver</translation>
+    </message>
+    <message>
+        <source>Отправляет таблицу в приёмник после подтверждения</source>
+        <translation>Sends the table to the receiver after a confirmation</translation>
+    </message>
+    <message>
+        <source>От автора</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>О программе и её разработчиках</source>
+        <translation>About the program and its developers</translation>
+    </message>
+    <message>
+        <source>Выход</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>Закрывает порт и программу</source>
+        <translation>Closes the port and the program</translation>
+    </message>
+    <message>
+        <source>Сохранить таблицу в файл</source>
+        <translation>Save the table to a file</translation>
+    </message>
+    <message>
+        <source>Сохраняет двенадцать строк таблицы в файл</source>
+        <translation>Saves the twelve rows of the table to a file</translation>
+    </message>
+    <message>
+        <source>Загрузить таблицу из файла</source>
+        <translation>Load the table from a file</translation>
+    </message>
+    <message>
+        <source>Заполняет таблицу из файла, не записывая её в приёмник</source>
+        <translation>Fills the table from a file without writing it to the receiver</translation>
+    </message>
+    <message>
+        <source>Код кнопки</source>
+        <translation>Button code</translation>
+    </message>
+    <message>
+        <source>Действие</source>
+        <translation>Action</translation>
+    </message>
+    <message>
+        <source>Время</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Включение</source>
+        <translation>Switch on</translation>
+    </message>
+    <message>
+        <source>Выключение</source>
+        <translation>Switch off</translation>
+    </message>
+    <message>
+        <source>Переключение</source>
+        <translation>Toggle</translation>
+    </message>
+    <message>
+        <source>Выход %1</source>
+        <translation>Output %1</translation>
+    </message>
+    <message>
+        <source>Восемь знаков, последние четыре — шестнадцатеричные цифры. Код, присланный приёмником, попадает в поле с фокусом</source>
+        <translation>Eight characters, the last four hexadecimal digits. A code sent by the receiver goes into the focused field</translation>
+    </message>
+    <message>
+        <source>Что кнопка пульта делает с выходом</source>
+        <translation>What the remote-control button does to the output</translation>
+    </message>
+    <message>
+        <source>Время от 1 до 16</source>
+        <translation>Time from 1 to 16</translation>
+    </message>
+    <message>
+        <source>Откройте порт для приёма данных</source>
+        <translation>Open the port to receive data</translation>
+    </message>
+    <message>
+        <source>Приём данных в конфигуратор</source>
+        <translation>Receiving data into the configurator</translation>
+    </message>
+    <message>
+        <source>Отправка данных в контроллер</source>
+        <translation>Sending data to the controller</translation>
+    </message>
+    <message>
+        <source>Откройте порт для отправки данных</source>
+        <translation>Open the port to send data</translation>
+    </message>
+    <message>
+        <source>Отсутствуют или ошибочные данные для отправки</source>
+        <translation>Data to send is missing or wrong</translation>
+    </message>
+    <message>
+        <source>Обновить настройки в контроллере?</source>
+        <translation>Update the settings in the controller?</translation>
+    </message>
+    <message>
+        <source>Внимание!</source>
+        <translation>Attention!</translation>
+    </message>
+    <message>
+        <source>Программа распространяется «как есть»,
+без каких-либо гарантий.
+Автор не несёт ответственности за вред от её использования.
+При передаче программы ссылка на автора обязательна.
+Разработчики rc-configurator
+rc-configurator@example.org
+Декабрь 2026, Россия</source>
+        <translation>The program is distributed “as is”,
+without any warranty.
+The author bears no responsibility for any harm from its use.
+When passing the program on, a reference to the author is required.
+The rc-configurator developers
+rc-configurator@example.org
+December 2026, Russia</translation>
+    </message>
+    <message>
+        <source>Сохранение таблицы</source>
+        <translation>Saving the table</translation>
+    </message>
+    <message>
+        <source>ошибочный код кнопки в выходе %1</source>
+        <translation>bad button code in output %1</translation>
+    </message>
+    <message>
+        <source>Код кнопки выхода %1 нельзя сохранить: нужно 8 знаков без пробелов, последние четыре — шестнадцатеричные цифры</source>
+        <translation>The button code of output %1 cannot be saved: it needs 8 characters without blanks, the last four hexadecimal digits</translation>
+    </message>
+    <message>
+        <source>Таблица не сохранена в файл %1:
+%2</source>
+        <translation>The table was not saved to file %1:
+%2</translation>
+    </message>
+    <message>
+        <source>Загрузка таблицы</source>
+        <translation>Loading a table</translation>
+    </message>
+    <message>
+        <source>Таблица не загружена из файла %1:
+%2</source>
+        <translation>The table was not loaded from file %1:
+%2</translation>
+    </message>
+    <message>
+        <source>Строка %1: %2</source>
+        <translation>Line %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>TableFiles</name>
+    <message>
+        <source>Сохранить таблицу в файл</source>
+        <translation>Save the table to a file</translation>
+    </message>
+    <message>
+        <source>Загрузить таблицу из файла</source>
+        <translation>Load the table from a file</translation>
+    </message>
+    <message>
+        <source>Таблицы ДУ (*.rctable)</source>
+        <translation>RC tables (*.rctable)</translation>
+    </message>
+    <message>
+        <source>Все файлы (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+    <message>
+        <source>%1 — это папка</source>
+        <translation>%1 is a folder</translation>
+    </message>
+    <message>
+        <source>не удалось создать файл в папке %1 (%2)</source>
+        <translation>cannot create a file in folder %1 (%2)</translation>
+    </message>
+    <message>
+        <source>не удалось записать файл (%1)</source>
+        <translation>cannot write the file (%1)</translation>
+    </message>
+    <message>
+        <source>записано только %1 байт из %2 (нет места на диске?)</source>
+        <translation>only %1 of %2 bytes written (disk full?)</translation>
+    </message>
+    <message>
+        <source>не удалось открыть файл (%1)</source>
+        <translation>cannot open the file (%1)</translation>
+    </message>
+    <message>
+        <source>это не файл таблицы: он больше %1 КиБ</source>
+        <translation>this is not a table file: it is larger than %1 KiB</translation>
+    </message>
+    <message>
+        <source>не удалось прочитать файл (%1)</source>
+        <translation>cannot read the file (%1)</translation>
+    </message>
+    <message>
+        <source>файл пуст</source>
+        <translation>the file is empty</translation>
+    </message>
+    <message>
+        <source>это не текст в кодировке UTF-8</source>
+        <translation>this is not UTF-8 text</translation>
+    </message>
+    <message>
+        <source>ожидался заголовок «%1»</source>
+        <translation>expected the header “%1”</translation>
+    </message>
+    <message>
+        <source>нет строки выхода %1</source>
+        <translation>the line of output %1 is missing</translation>
+    </message>
+    <message>
+        <source>нужно четыре поля: номер выхода, код, действие, время</source>
+        <translation>four fields needed: output number, code, action, time</translation>
+    </message>
+    <message>
+        <source>ожидался номер выхода %1</source>
+        <translation>expected output number %1</translation>
+    </message>
+    <message>
+        <source>ошибочный код кнопки «%1»</source>
+        <translation>bad button code “%1”</translation>
+    </message>
+    <message>
+        <source>неизвестное действие «%1»</source>
+        <translation>unknown action “%1”</translation>
+    </message>
+    <message>
+        <source>время должно быть от 1 до 16, а не «%1»</source>
+        <translation>the time must be 1 to 16, not “%1”</translation>
+    </message>
+    <message>
+        <source>лишняя строка после выхода 12</source>
+        <translation>extra line after output 12</translation>
+    </message>
+</context>
+</TS>
