@@ -275,10 +275,6 @@
         <translation>Toggle</translation>
     </message>
     <message>
-        <source>Выход %1</source>
-        <translation>Output %1</translation>
-    </message>
-    <message>
         <source>Восемь знаков, последние четыре — шестнадцатеричные цифры. Код, присланный приёмником, попадает в поле с фокусом</source>
         <translation>Eight characters, the last four hexadecimal digits. A code sent by the receiver goes into the focused field</translation>
     </message>
@@ -365,6 +361,16 @@ December 2026, Russia</translation>
     <message>
         <source>Строка %1: %2</source>
         <translation>Line %1: %2</translation>
+    </message>
+    <message>
+        <source>Выход %1</source>
+        <comment>row label, 80 px</comment>
+        <translation>Out %1</translation>
+    </message>
+    <message>
+        <source>Выход %1</source>
+        <comment>spoken row name</comment>
+        <translation>Output %1</translation>
     </message>
 </context>
 <context>

@@ -135,17 +135,22 @@ QString StatusReporter::text() const
 
 void StatusReporter::show(const QString& text)
 {
-    // Room left of the size grip, less the bar's own margins. A text too long loses its closing
-    // remark in parentheses first (the box, if any, shows it whole), then its middle.
+    // Room left of the size grip, less the bar's and the label's margins (413 of 439 pixels). A
+    // text too long loses its closing remark in parentheses first (the box, if any, shows it
+    // whole), then its middle.
     const int grip = m_bar->isSizeGripEnabled() ? m_bar->height() : 0;
-    const int room = m_bar->width() - grip - 8;
+    const int room = m_bar->width() - grip - 9;
     const QFontMetrics metrics(m_text->font());
     QString shown = text;
     const int remark = shown.lastIndexOf(QStringLiteral(" ("));
     if (metrics.horizontalAdvance(shown) > room && remark > 0 && shown.endsWith(QLatin1Char(')')))
         shown.truncate(remark);
-    m_text->setText(metrics.elidedText(shown, Qt::ElideMiddle, room));
-    // Tell it as it happens: the label's name is its text.
-    QAccessibleEvent changed(m_text, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&changed);
+    // The label's accessible name is its text, and the label tells assistive technology of
+    // each change as it happens; the same text again is news too (a second read, say).
+    shown = metrics.elidedText(shown, Qt::ElideMiddle, room);
+    if (shown == m_text->text()) {
+        QAccessibleEvent again(m_text, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&again);
+    }
+    m_text->setText(shown);
 }

@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "Accessible.h"
 #include "ComboBox.h"
 #include "ErrorGuard.h"
 #include "Frames.h"
@@ -147,6 +148,7 @@ TForm1::~TForm1()
 
 void TForm1::createControls()
 {
+    installAccessibleInterfaces();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(tr("Конфигуратор приёмника ДУ"));
     setWindowIcon(pictureIcon("window", WindowIconSizes));
@@ -168,12 +170,13 @@ void TForm1::createControls()
     ComboBox25->setEditText(QStringLiteral("COM1"));
     ComboBox25->setToolTip(tr("Выбор порта"));
     ComboBox25->setAccessibleName(ComboBox25->toolTip());
+    ComboBox25->lineEdit()->setAccessibleName(ComboBox25->toolTip());
     ComboBox25->setAccessibleDescription(
         tr("Последовательный порт, к которому подключён приёмник"));
 
     // Each button's key is its own shortcut, so a screen reader tells it with the button; it
     // works from any control and, the buttons taking no focus, leaves the focus where it was.
-    struct ToolButton
+    struct Tool
     {
         QToolButton** button;
         const char* name;
@@ -182,7 +185,7 @@ void TForm1::createControls()
         QKeySequence key;
         const char* icon;
     };
-    const ToolButton buttons[] = {
+    const Tool buttons[] = {
         {&SpeedButton1, "SpeedButton1", QT_TR_NOOP("Открыть/Закрыть порт"),
          QT_TR_NOOP("Открывает выбранный порт или закрывает открытый"), ToolKeys[0], "port-closed"},
         {&SpeedButton2, "SpeedButton2", QT_TR_NOOP("Считать настройки из приёмника"),
@@ -200,8 +203,8 @@ void TForm1::createControls()
          "load-table"},
     };
     int left = 88;
-    for (const ToolButton& tool : buttons) {
-        auto* button = new QToolButton(Panel1);
+    for (const Tool& tool : buttons) {
+        auto* button = new ToolButton(Panel1);
         button->setObjectName(QString::fromLatin1(tool.name));
         button->setGeometry(left, 8, 41, 41);
         button->setToolTip(tr(tool.hint));
@@ -283,17 +286,22 @@ void TForm1::createControls()
         const RowSlots& row = rows[n - 1];
         const int top = 24 + RowPitch * (n - 1);
 
-        auto* label = new QLabel(tr("Выход %1").arg(twoDigits(n)), this);
+        auto* label = new QLabel(tr("Выход %1", "row label, 80 px").arg(twoDigits(n)), this);
         label->setObjectName(QStringLiteral("Label%1").arg(n));
         label->setGeometry(8, 88 + RowPitch * (n - 1), 80, 20);
         label->setFont(sansFont(16, true));
         *row.label = label;
 
         // A screen reader names each control by its row and its column: "Выход 03, Время".
-        auto named = [label](QWidget* control, const QGroupBox* column,
-                             const QString& description) {
-            control->setAccessibleName(label->text() + QStringLiteral(", ") + column->title());
+        // The row's spoken name need not fit the label.
+        const QString output = tr("Выход %1", "spoken row name").arg(twoDigits(n));
+        auto named = [output](QWidget* control, const QGroupBox* column,
+                              const QString& description) {
+            const QString name = output + QStringLiteral(", ") + column->title();
+            control->setAccessibleName(name);
             control->setAccessibleDescription(description);
+            if (auto* box = qobject_cast<ComboBox*>(control))
+                box->lineEdit()->setAccessibleName(name); // where the typing goes
         };
 
         auto* edit = new QLineEdit(QStringLiteral("FFFFFFFF"), GroupBox1);

@@ -8,15 +8,12 @@
 #include "Unit1.h"
 
 #include <QApplication>
-#include <QFontInfo>
-#include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QStyle>
-#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QToolButton>
 
@@ -195,44 +192,6 @@ TEST(StartUp, TextsFontsHintsAndButtons)
     EXPECT_FALSE(window.SpeedButton2->isCheckable());
     EXPECT_TRUE(window.StatusBar1->isSizeGripEnabled());
     EXPECT_EQ(window.statusText(), QString("Порт закрыт: выберите порт и откройте его"));
-}
-
-TEST(StartUp, EveryTextFitsItsControl)
-{
-    TForm1 window(portsOf({"COM10"}));
-    window.show();
-    auto fits = [](QWidget* w, const QString& text, int room) {
-        const int width = QFontMetrics(w->font()).horizontalAdvance(text);
-        EXPECT_LE(width, room) << w->objectName().toStdString() << " '" << text.toStdString()
-                               << "' " << QFontInfo(w->font()).family().toStdString();
-    };
-    auto editRoom = [](QLineEdit* edit) {
-        return edit->width() - 2 * edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) - 4;
-    };
-    auto comboRoom = [](QComboBox* box) {
-        QStyleOptionComboBox option;
-        option.initFrom(box);
-        option.editable = true;
-        const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option,
-                                                         QStyle::SC_ComboBoxEditField, box);
-        return field.width() - 4;
-    };
-    for (int n = 1; n <= 12; ++n) {
-        auto* label = child<QLabel>(window, QString("Label%1").arg(n));
-        fits(label, label->text(), label->width());
-        auto* edit = child<QLineEdit>(window, QString("Edit%1").arg(n));
-        for (const QString code : {"FFFFFFFF", "xxxxACCC", "12AB00FF", "xxxxMWMW"})
-            fits(edit, code, editRoom(edit));
-        auto* action = child<QComboBox>(window, QString("ComboBox%1").arg(n));
-        for (const QString& item : itemsOf(action))
-            fits(action, item, comboRoom(action));
-        auto* time = child<QComboBox>(window, QString("ComboBox%1").arg(n + 12));
-        for (const QString& item : itemsOf(time))
-            fits(time, item, comboRoom(time));
-    }
-    for (QGroupBox* group : {window.GroupBox1, window.GroupBox2, window.GroupBox3})
-        fits(group, group->title(), group->width() - 16);
-    fits(window.ComboBox25, "COM10", comboRoom(window.ComboBox25));
 }
 
 TEST(StartUp, RowsStartAtTheirDefaults)

@@ -1,0 +1,304 @@
+// Keys, names for screen readers and the interface's language, without a receiver.
+#include "Announcements.h"
+#include "Boxes.h"
+
+#include "ComboBox.h"
+#include "Language.h"
+#include "TableFiles.h"
+#include "Unit1.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TPortEnumerator noPorts()
+{
+    return [] { return std::optional<QStringList>(QStringList{}); };
+}
+
+void showActive(QWidget& window)
+{
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 10000));
+}
+
+QWidget* focused()
+{
+    QWidget* w = QApplication::focusWidget();
+    if (w && qobject_cast<QComboBox*>(w->parentWidget()))
+        return w->parentWidget();
+    return w;
+}
+
+QString accessible(QObject* object, QAccessible::Text text)
+{
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object);
+    return iface ? iface->text(text) : QStringLiteral("<no interface>");
+}
+
+QList<QToolButton*> toolButtons(const TForm1& window)
+{
+    return {window.SpeedButton1, window.SpeedButton2, window.SpeedButton3, window.SpeedButton4,
+            window.SpeedButton5, window.SpeedButton6, window.SpeedButton7};
+}
+
+// The language for one test; Russian again afterwards, as the tests start.
+struct InLanguage
+{
+    explicit InLanguage(UiLanguage language) { useLanguage(language); }
+    ~InLanguage() { useLanguage(UiLanguage::Russian); }
+};
+
+} // namespace
+
+TEST(Keys, EachToolButtonHasItsOwnKeyThatNoFieldUses)
+{
+    TForm1 window(noPorts());
+    showActive(window);
+    const QKeySequence keys[] = {Qt::Key_F2,          Qt::Key_F5,           Qt::Key_F9,
+                                 Qt::Key_F1,          Qt::CTRL | Qt::Key_Q, Qt::CTRL | Qt::Key_S,
+                                 Qt::CTRL | Qt::Key_O};
+    const QList<QToolButton*> buttons = toolButtons(window);
+    // What the fields keep for themselves: the selectors open their list with these.
+    const QKeySequence listKeys[] = {Qt::Key_F4, Qt::ALT | Qt::Key_Down, Qt::ALT | Qt::Key_Up};
+    for (int k = 0; k < buttons.size(); ++k) {
+        QToolButton* button = buttons[k];
+        SCOPED_TRACE(button->objectName().toStdString());
+        EXPECT_EQ(button->shortcut(), keys[k]);
+        EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
+        // A screen reader tells the key with the button.
+        EXPECT_EQ(accessible(button, QAccessible::Accelerator),
+                  keys[k].toString(QKeySequence::NativeText));
+        for (const QKeySequence& listKey : listKeys)
+            EXPECT_NE(keys[k], listKey);
+        // A field that wants a key for itself accepts its shortcut override.
+        const QList<QWidget*> fields = {window.Edit1, window.ComboBox1->lineEdit(),
+                                        window.ComboBox13->lineEdit(),
+                                        window.ComboBox25->lineEdit()};
+        for (QWidget* field : fields) {
+            QKeyEvent override(QEvent::ShortcutOverride, keys[k][0].key(),
+                               keys[k][0].keyboardModifiers());
+            override.ignore();
+            QApplication::sendEvent(field, &override);
+            EXPECT_FALSE(override.isAccepted()) << field->objectName().toStdString();
+        }
+    }
+    // The check above catches the keys a field keeps: Ctrl+A, say.
+    QKeyEvent selectAll(QEvent::ShortcutOverride, Qt::Key_A, Qt::ControlModifier);
+    selectAll.ignore();
+    QApplication::sendEvent(window.Edit1, &selectAll);
+    EXPECT_TRUE(selectAll.isAccepted());
+}
+
+TEST(Keys, WorkFromAnyControlAndLeaveTheFocusThere)
+{
+    TForm1 window(noPorts());
+    showActive(window);
+    struct Case
+    {
+        QKeySequence key;
+        QString caption;
+    };
+    const Case cases[] = {
+        {Qt::Key_F5, "Приём данных в конфигуратор"},
+        {Qt::Key_F9, "Отправка данных в контроллер"},
+        {Qt::Key_F1, "От автора"},
+    };
+    for (QWidget* control :
+         {static_cast<QWidget*>(window.Edit7), static_cast<QWidget*>(window.ComboBox3),
+          static_cast<QWidget*>(window.ComboBox22), static_cast<QWidget*>(window.ComboBox25)}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(control->objectName().toStdString() + " " +
+                         c.key.toString().toStdString());
+            control->setFocus();
+            ASSERT_EQ(focused(), control);
+            Boxes boxes({}, &window);
+            QTest::keyClick(QApplication::focusWidget(), c.key[0].key(),
+                            c.key[0].keyboardModifiers());
+            ASSERT_TRUE(boxes.waitFor(1));
+            EXPECT_EQ(boxes.first().caption, c.caption);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return focused() == control; }, 10000));
+        }
+    }
+    // Exit's key closes the window.
+    window.Edit1->setFocus();
+    QTest::keyClick(window.Edit1, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 10000));
+}
+
+TEST(ScreenReader, EveryControlIsNamedByItsRowAndColumn)
+{
+    TForm1 window(noPorts());
+    for (int n = 1; n <= 12; ++n) {
+        const QString row = QStringLiteral("Выход %1, ").arg(n, 2, 10, QLatin1Char('0'));
+        const std::pair<QString, QString> controls[] = {
+            {QString("Edit%1").arg(n), row + "Код кнопки"},
+            {QString("ComboBox%1").arg(n), row + "Действие"},
+            {QString("ComboBox%1").arg(n + 12), row + "Время"},
+        };
+        for (const auto& [name, said] : controls) {
+            QWidget* control = window.findChild<QWidget*>(name);
+            ASSERT_NE(control, nullptr) << name.toStdString();
+            EXPECT_EQ(accessible(control, QAccessible::Name), said);
+            EXPECT_FALSE(accessible(control, QAccessible::Description).isEmpty());
+        }
+    }
+    // The selector is named by what it is, not by its current item.
+    EXPECT_EQ(accessible(window.ComboBox3, QAccessible::Value), QString("Включение"));
+    EXPECT_EQ(accessible(window.ComboBox25, QAccessible::Name), QString("Выбор порта"));
+    EXPECT_FALSE(accessible(window.ComboBox25, QAccessible::Description).isEmpty());
+    for (QToolButton* button : toolButtons(window)) {
+        EXPECT_EQ(accessible(button, QAccessible::Name), button->toolTip());
+        EXPECT_FALSE(accessible(button, QAccessible::Description).isEmpty());
+    }
+    EXPECT_EQ(accessible(&window, QAccessible::Name), QString("Конфигуратор приёмника ДУ"));
+    // A label points at its code field.
+    EXPECT_EQ(window.Label3->buddy(), window.Edit3);
+}
+
+TEST(ScreenReader, MessageBoxesReadTheirText)
+{
+    TForm1 window(noPorts());
+    window.show();
+    QString name, description;
+    Boxes boxes(
+        [&](const SeenBox&) {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                    name = accessible(box, QAccessible::Name);
+                    description = accessible(box, QAccessible::Description);
+                }
+            return QString("ОК");
+        },
+        &window);
+    window.SpeedButton2->click();
+    ASSERT_EQ(boxes.seen().size(), 1u);
+    EXPECT_EQ(name, QString("Приём данных в конфигуратор"));
+    EXPECT_EQ(description, QString("Откройте порт для приёма данных"));
+}
+
+TEST(ScreenReader, TheStatusLineTellsEachChange)
+{
+    TForm1 window(noPorts());
+    window.show();
+    auto* line = window.StatusBar1->findChild<QLabel*>("StatusText");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(accessible(line, QAccessible::Name), window.statusText());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(line)->role(), QAccessible::StaticText);
+    const Announcements told;
+    ASSERT_TRUE(told.listening()) << "no accessibility bus: run under screen-reader-session";
+    Boxes boxes({}, &window);
+    window.SpeedButton2->click();
+    window.SpeedButton3->click(); // the same words again are told again
+    EXPECT_EQ(told.namesOf("StatusText"),
+              QStringList({"Порт не открыт: в приёмник ничего не отправлено",
+                           "Порт не открыт: в приёмник ничего не отправлено"}));
+    EXPECT_EQ(accessible(line, QAccessible::Name), window.statusText());
+}
+
+TEST(Language, EnglishOnlyWhenTheFirstInterfaceLanguageIsEnglish)
+{
+    const std::pair<QStringList, UiLanguage> cases[] = {
+        {{"en-GB"}, UiLanguage::English},
+        {{"en"}, UiLanguage::English},
+        {{"en-US", "ru-RU"}, UiLanguage::English},
+        {{"ru-RU", "en-US"}, UiLanguage::Russian},
+        {{"de-DE", "en-GB"}, UiLanguage::Russian},
+        {{"uk-UA"}, UiLanguage::Russian},
+        {{"C"}, UiLanguage::Russian},
+        {{}, UiLanguage::Russian},
+    };
+    for (const auto& [languages, expected] : cases)
+        EXPECT_EQ(uiLanguageFor(languages), expected) << languages.join(',').toStdString();
+}
+
+TEST(Language, QtsOwnTextsAreRussianInTheRussianWindow)
+{
+    QLineEdit field;
+    std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+    QStringList texts;
+    for (QAction* action : menu->actions())
+        texts << action->text();
+    // Each text is followed by its key ("В&ставить\tCtrl+V").
+    const QString menuTexts = texts.join('|');
+    EXPECT_TRUE(menuTexts.contains("&Отменить действие\t")) << menuTexts.toStdString();
+    EXPECT_TRUE(menuTexts.contains("В&ставить\t")) << menuTexts.toStdString();
+
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    auto* buttons = dialog.findChild<QDialogButtonBox*>();
+    ASSERT_NE(buttons, nullptr);
+    EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text(), QString("Отмена"));
+}
+
+TEST(Language, TheEnglishWindow)
+{
+    const InLanguage english(UiLanguage::English);
+    TForm1 window(noPorts());
+    window.show();
+    EXPECT_EQ(window.windowTitle(), QString("Remote-control receiver configurator"));
+    EXPECT_EQ(window.Label3->text(), QString("Out 03"));
+    EXPECT_EQ(window.GroupBox1->title(), QString("Button code"));
+    EXPECT_EQ(window.ComboBox1->itemText(2), QString("Toggle"));
+    EXPECT_EQ(window.SpeedButton2->toolTip(), QString("Read settings from the receiver"));
+    EXPECT_EQ(accessible(window.ComboBox15, QAccessible::Name), QString("Output 03, Time"));
+    EXPECT_EQ(window.statusText(), QString("Port closed: choose a port and open it"));
+
+    Boxes boxes({}, &window);
+    window.SpeedButton3->click();
+    ASSERT_EQ(boxes.seen().size(), 1u);
+    EXPECT_EQ(boxes.first().caption, QString("Sending data to the controller"));
+    EXPECT_EQ(boxes.first().text, QString("Open the port to send data"));
+    EXPECT_EQ(boxes.first().buttons, QStringList{"OK"});
+
+    // Qt's own texts are its English ones.
+    QLineEdit field;
+    std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+    EXPECT_EQ(menu->actions().value(0)->text().left(5), QString("&Undo"));
+}
+
+TEST(Language, TheTableFileKeepsItsWordsInEnglish)
+{
+    const InLanguage english(UiLanguage::English);
+    TForm1 window(noPorts());
+    window.show();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("t.rctable");
+    window.chooseTableFile = [&](QWidget*, TableFileChoice, const QString&) { return path; };
+    window.ComboBox2->setItemIndex(2);
+    window.SpeedButton6->click();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.contains("\n02 FFFFFFFF Переключение 1\n")) << text.toStdString();
+    file.close();
+
+    // A refusal is told in English, the file's own words as they stand.
+    QFile bad(path);
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write(text.toUtf8().replace("Переключение", "Toggle"));
+    bad.close();
+    Boxes boxes({}, &window);
+    window.SpeedButton7->click();
+    ASSERT_EQ(boxes.seen().size(), 1u);
+    EXPECT_EQ(boxes.first().text, QString("Line 3: unknown action \u201cToggle\u201d"));
+    EXPECT_EQ(boxes.first().caption, QString("Loading a table"));
+}

@@ -1,0 +1,162 @@
+// How the window looks, in both languages, at the scale factor the test runs with
+// (QT_SCALE_FACTOR, as on a scaled desktop): the layout in logical pixels, every text inside its
+// control, and pictures drawn at the screen's own resolution.
+#include "ComboBox.h"
+#include "Language.h"
+#include "Unit1.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+TPortEnumerator portsOf(QStringList names)
+{
+    return [names] { return std::optional<QStringList>(names); };
+}
+
+qreal scaleFactor()
+{
+    const QByteArray factor = qgetenv("QT_SCALE_FACTOR");
+    return factor.isEmpty() ? 1.0 : factor.toDouble();
+}
+
+class Look : public ::testing::TestWithParam<UiLanguage>
+{
+protected:
+    void SetUp() override { useLanguage(GetParam()); }
+    void TearDown() override { useLanguage(UiLanguage::Russian); }
+};
+
+QImage pictureFile(const QString& name, int size)
+{
+    return QImage(QStringLiteral(":/icons/%1-%2.png").arg(name).arg(size))
+        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+} // namespace
+
+TEST_P(Look, LayoutStaysInLogicalPixels)
+{
+    TForm1 window(portsOf({}));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 10000));
+    EXPECT_DOUBLE_EQ(window.devicePixelRatioF(), scaleFactor());
+    EXPECT_EQ(window.size(), QSize(439, 415));
+    EXPECT_EQ(window.SpeedButton7->geometry(), QRect(376, 8, 41, 41));
+    EXPECT_EQ(window.SpeedButton1->iconSize(), QSize(32, 32));
+    EXPECT_EQ(window.GroupBox3->geometry(), QRect(368, 64, 65, 321));
+    EXPECT_EQ(window.Edit12->geometry(), QRect(8, 288, 89, 24));
+    EXPECT_EQ(window.ComboBox12->geometry(), QRect(8, 289, 137, 24));
+    EXPECT_EQ(window.StatusBar1->geometry(), QRect(0, 398, 439, 17));
+}
+
+TEST_P(Look, EveryTextFitsItsControl)
+{
+    TForm1 window(portsOf({"COM10"}));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 10000));
+    auto fits = [](QWidget* w, const QString& text, int room) {
+        const int width = QFontMetrics(w->font()).horizontalAdvance(text);
+        EXPECT_LE(width, room) << w->objectName().toStdString() << " '" << text.toStdString()
+                               << "' " << QFontInfo(w->font()).family().toStdString();
+    };
+    auto editRoom = [](QLineEdit* edit) {
+        return edit->width() - 2 * edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) - 4;
+    };
+    auto comboRoom = [](QComboBox* box) {
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        option.editable = true;
+        const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                         QStyle::SC_ComboBoxEditField, box);
+        return field.width() - 4;
+    };
+    for (int n = 1; n <= 12; ++n) {
+        auto* label = window.findChild<QLabel*>(QString("Label%1").arg(n));
+        fits(label, label->text(), label->width());
+        auto* edit = window.findChild<QLineEdit*>(QString("Edit%1").arg(n));
+        for (const QString code : {"FFFFFFFF", "xxxxACCC", "12AB00FF", "xxxxMWMW"})
+            fits(edit, code, editRoom(edit));
+        for (ComboBox* box : {window.findChild<ComboBox*>(QString("ComboBox%1").arg(n)),
+                              window.findChild<ComboBox*>(QString("ComboBox%1").arg(n + 12))}) {
+            for (int i = 0; i < box->count(); ++i)
+                fits(box, box->itemText(i), comboRoom(box));
+        }
+    }
+    for (QGroupBox* group : {window.GroupBox1, window.GroupBox2, window.GroupBox3})
+        fits(group, group->title(), group->width() - 16);
+    fits(window.ComboBox25, "COM10", comboRoom(window.ComboBox25));
+    // The status line, laid out in the bar.
+    auto* line = window.StatusBar1->findChild<QLabel*>("StatusText");
+    ASSERT_NE(line, nullptr);
+    fits(line, line->text(), line->contentsRect().width());
+}
+
+TEST_P(Look, PicturesAreDrawnAtTheScreensResolution)
+{
+    TForm1 window(portsOf({}));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 10000));
+    const qreal ratio = window.devicePixelRatioF();
+    const int pixels = static_cast<int>(std::lround(32 * ratio));
+    struct Picture
+    {
+        QToolButton* button;
+        QString name;
+        QIcon::State state;
+    };
+    const Picture pictures[] = {
+        {window.SpeedButton1, "port-closed", QIcon::Off},
+        {window.SpeedButton1, "port-open", QIcon::On},
+        {window.SpeedButton2, "read", QIcon::Off},
+        {window.SpeedButton3, "write", QIcon::Off},
+        {window.SpeedButton4, "about", QIcon::Off},
+        {window.SpeedButton5, "exit", QIcon::Off},
+        {window.SpeedButton6, "save-table", QIcon::Off},
+        {window.SpeedButton7, "load-table", QIcon::Off},
+    };
+    for (const Picture& p : pictures) {
+        SCOPED_TRACE(p.name.toStdString());
+        const QPixmap shown = p.button->icon().pixmap(QSize(32, 32), ratio, QIcon::Normal, p.state);
+        EXPECT_EQ(shown.size(), QSize(pixels, pixels));
+        // Drawn at exactly this size: the picture itself, not a smaller one scaled up.
+        const QImage drawn = pictureFile(p.name, pixels);
+        ASSERT_FALSE(drawn.isNull()) << "no picture drawn at " << pixels << " px";
+        EXPECT_EQ(shown.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), drawn);
+    }
+    // The window icon: a drawing at least as big as the screen needs for 32 points.
+    const QIcon icon = window.windowIcon();
+    bool bigEnough = false;
+    for (const QSize& size : icon.availableSizes())
+        bigEnough = bigEnough || size.width() >= pixels;
+    EXPECT_TRUE(bigEnough);
+    const QImage drawn = pictureFile("window", pixels);
+    if (!drawn.isNull()) {
+        EXPECT_EQ(icon.pixmap(QSize(32, 32), ratio)
+                      .toImage()
+                      .convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                  drawn);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, Look,
+                         ::testing::Values(UiLanguage::Russian, UiLanguage::English),
+                         [](const auto& info) {
+                             return info.param == UiLanguage::English ? "English" : "Russian";
+                         });

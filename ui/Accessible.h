@@ -1,0 +1,18 @@
+// What a screen reader learns from the window's own controls where Qt's interfaces fall short:
+// a tool button tells its key (Qt's tells only a mnemonic of the button's text, and these have
+// no text), and a selector is named by what it is (on Linux Qt names it by its current text).
+#pragma once
+
+#include <QToolButton>
+
+// A tool button of the window's panel: a picture, a hint and a key of its own.
+class ToolButton : public QToolButton
+{
+    Q_OBJECT
+
+public:
+    using QToolButton::QToolButton;
+};
+
+// Makes Qt give ToolButton and ComboBox the interfaces above; once is enough, more is harmless.
+void installAccessibleInterfaces();
