@@ -1,8 +1,11 @@
 # Installs the Debian packages the build and the tests need, skipping apt when all are present.
 # Sourced by scripts/run and scripts/test.
 
+# qt6-tools-dev and qt6-l10n-tools: the translation tools; qt6-translations-l10n: Qt's own
+# Russian texts; dbus-daemon and at-spi2-core: the accessibility bus of the screen-reader tests.
 rc_packages=(g++ make cmake pkg-config qt6-base-dev qt6-serialport-dev libqt6serialport6
-    qt6-qpa-plugins qt6-tools-dev qt6-l10n-tools qt6-translations-l10n libgtest-dev fonts-dejavu-core fonts-dejavu-extra xvfb xdotool x11-utils)
+    qt6-qpa-plugins qt6-tools-dev qt6-l10n-tools qt6-translations-l10n libgtest-dev
+    fonts-dejavu-core fonts-dejavu-extra xvfb xdotool x11-utils dbus-daemon at-spi2-core)
 
 rc_install_deps() {
     local missing=() p
