@@ -28,7 +28,7 @@
     </message>
 </context>
 <context>
-    <name>Project1</name>
+    <name>StartUp</name>
     <message>
         <source>Конфигуратор ДУ</source>
         <translation>RC Configurator</translation>

@@ -4,6 +4,7 @@
 
 #include "ComboBox.h"
 #include "Language.h"
+#include "StartUp.h"
 #include "TableFiles.h"
 #include "Unit1.h"
 
@@ -59,11 +60,12 @@ QList<QToolButton*> toolButtons(const TForm1& window)
             window.SpeedButton5, window.SpeedButton6, window.SpeedButton7};
 }
 
-// The language for one test; Russian again afterwards, as the tests start.
+// The application set up in a language for one test, as the program starts; Russian again
+// afterwards, as the tests start.
 struct InLanguage
 {
-    explicit InLanguage(UiLanguage language) { useLanguage(language); }
-    ~InLanguage() { useLanguage(UiLanguage::Russian); }
+    explicit InLanguage(UiLanguage language) { setUpApplication(language); }
+    ~InLanguage() { setUpApplication(UiLanguage::Russian); }
 };
 
 } // namespace
@@ -254,6 +256,7 @@ TEST(Language, TheEnglishWindow)
     const InLanguage english(UiLanguage::English);
     TForm1 window(noPorts());
     window.show();
+    EXPECT_EQ(QApplication::applicationName(), QString("RC Configurator"));
     EXPECT_EQ(window.windowTitle(), QString("Remote-control receiver configurator"));
     EXPECT_EQ(window.Label3->text(), QString("Out 03"));
     EXPECT_EQ(window.GroupBox1->title(), QString("Button code"));

@@ -126,14 +126,15 @@ TEST_F(TableFileRoundTrip, ASavedTableLoadsBackEqualAndWritesTheSameFrame)
     ASSERT_EQ(shown[2].time, -1);
 
     window->Edit1->setFocus();
+    // The keys press the buttons, which run their command once shown pressed.
     QTest::keyClick(window->Edit1, Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(status(), QString("Таблица сохранена в файл a.rctable"));
+    ASSERT_TRUE(waitForStatus("Таблица сохранена в файл a.rctable"));
     EXPECT_EQ(entriesOf(dir.path()), QStringList{"a.rctable"}); // no temporary file left
     EXPECT_EQ(contentsOf(fake.path).toStdString(), rc::formatTable(shown));
 
     fillRows(window->rows(), {});
     QTest::keyClick(window->Edit1, Qt::Key_O, Qt::ControlModifier);
-    EXPECT_EQ(status(), QString("Таблица загружена из a.rctable (в приёмник не записана)"));
+    ASSERT_TRUE(waitForStatus("Таблица загружена из a.rctable (в приёмник не записана)"));
     EXPECT_EQ(tableOf(window->rows()), shown);
     EXPECT_EQ(window->ComboBox2->currentText(), QString());
     EXPECT_EQ(fake.asked, (std::vector{TableFileChoice::Save, TableFileChoice::Load}));
