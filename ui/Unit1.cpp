@@ -23,6 +23,7 @@
 #include <QToolButton>
 
 #include <exception>
+#include <string_view>
 #include <vector>
 
 std::string RxBuffer;
@@ -115,10 +116,7 @@ template <std::size_t N>
 constexpr bool sameWords(const char* const (&a)[N], const char* const (&b)[N])
 {
     for (std::size_t i = 0; i < N; ++i) {
-        std::size_t k = 0;
-        for (; a[i][k] != 0 && a[i][k] == b[i][k]; ++k) {
-        }
-        if (a[i][k] != b[i][k])
+        if (std::string_view(a[i]) != std::string_view(b[i]))
             return false;
     }
     return true;

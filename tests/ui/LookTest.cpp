@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 namespace {
 
@@ -50,6 +51,12 @@ QImage pictureFile(const QString& name, int size)
 }
 
 } // namespace
+
+// Test listings name the language.
+void PrintTo(UiLanguage language, std::ostream* out)
+{
+    *out << (language == UiLanguage::English ? "English" : "Russian");
+}
 
 TEST_P(Look, LayoutStaysInLogicalPixels)
 {
