@@ -103,6 +103,9 @@ private:
 
 QAccessibleInterface* factory(const QString& className, QObject* object)
 {
+    // The main window is a plain widget, which Qt presents as a client area, not a window.
+    if (className == QLatin1String("TForm1"))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
     if (className == QLatin1String("ToolButton"))
         return new AccessibleToolButton(static_cast<ToolButton*>(object));
     if (className == QLatin1String("ComboBox"))

@@ -1,6 +1,7 @@
 // What a screen reader learns from the window's own controls where Qt's interfaces fall short:
 // a tool button tells its key (Qt's tells only a mnemonic of the button's text, and these have
-// no text), and a selector is named by what it is (on Linux Qt names it by its current text).
+// no text), a selector is named by what it is (on Linux Qt names it by its current text), and the
+// main window is a window.
 #pragma once
 
 #include <QToolButton>
@@ -14,5 +15,6 @@ public:
     using QToolButton::QToolButton;
 };
 
-// Makes Qt give ToolButton and ComboBox the interfaces above; once is enough, more is harmless.
+// Makes Qt give TForm1, ToolButton and ComboBox the interfaces above; once is enough, more is
+// harmless.
 void installAccessibleInterfaces();

@@ -171,6 +171,7 @@ TEST(ScreenReader, EveryControlIsNamedByItsRowAndColumn)
         EXPECT_FALSE(accessible(button, QAccessible::Description).isEmpty());
     }
     EXPECT_EQ(accessible(&window, QAccessible::Name), QString("Конфигуратор приёмника ДУ"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&window)->role(), QAccessible::Window);
     // A label points at its code field.
     EXPECT_EQ(window.Label3->buddy(), window.Edit3);
 }
