@@ -315,22 +315,6 @@
         <translation>Attention!</translation>
     </message>
     <message>
-        <source>Программа распространяется «как есть»,
-без каких-либо гарантий.
-Автор не несёт ответственности за вред от её использования.
-При передаче программы ссылка на автора обязательна.
-Разработчики rc-configurator
-rc-configurator@example.org
-Декабрь 2026, Россия</source>
-        <translation>The program is distributed “as is”,
-without any warranty.
-The author bears no responsibility for any harm from its use.
-When passing the program on, a reference to the author is required.
-The rc-configurator developers
-rc-configurator@example.org
-December 2026, Russia</translation>
-    </message>
-    <message>
         <source>Сохранение таблицы</source>
         <translation>Saving the table</translation>
     </message>
@@ -371,6 +355,70 @@ December 2026, Russia</translation>
         <source>Выход %1</source>
         <comment>spoken row name</comment>
         <translation>Output %1</translation>
+    </message>
+    <message>
+        <source>Январь</source>
+        <translation>January</translation>
+    </message>
+    <message>
+        <source>Февраль</source>
+        <translation>February</translation>
+    </message>
+    <message>
+        <source>Март</source>
+        <translation>March</translation>
+    </message>
+    <message>
+        <source>Апрель</source>
+        <translation>April</translation>
+    </message>
+    <message>
+        <source>Май</source>
+        <translation>May</translation>
+    </message>
+    <message>
+        <source>Июнь</source>
+        <translation>June</translation>
+    </message>
+    <message>
+        <source>Июль</source>
+        <translation>July</translation>
+    </message>
+    <message>
+        <source>Август</source>
+        <translation>August</translation>
+    </message>
+    <message>
+        <source>Сентябрь</source>
+        <translation>September</translation>
+    </message>
+    <message>
+        <source>Октябрь</source>
+        <translation>October</translation>
+    </message>
+    <message>
+        <source>Ноябрь</source>
+        <translation>November</translation>
+    </message>
+    <message>
+        <source>Декабрь</source>
+        <translation>December</translation>
+    </message>
+    <message>
+        <source>Программа распространяется на условиях GNU GPL версии 3
+или более поздней, «как есть», без каких-либо гарантий.
+Разработчики не несут ответственности за вред от её использования.
+При передаче программы указание её авторов обязательно.
+Разработчики rc-configurator
+rc-configurator@example.org
+%1 %2, Россия</source>
+        <translation>The program is distributed under the GNU GPL version 3
+or later, “as is”, without any warranty.
+The developers bear no responsibility for any harm from its use.
+When passing the program on, naming its authors is required.
+The rc-configurator developers
+rc-configurator@example.org
+%1 %2, Russia</translation>
     </message>
 </context>
 <context>

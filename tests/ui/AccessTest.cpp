@@ -273,6 +273,14 @@ TEST(Language, TheEnglishWindow)
     EXPECT_EQ(boxes.first().text, QString("Open the port to send data"));
     EXPECT_EQ(boxes.first().buttons, QStringList{"OK"});
 
+    window.SpeedButton4->click();
+    ASSERT_EQ(boxes.seen().size(), 2u);
+    EXPECT_EQ(boxes.seen()[1].caption, QString("About"));
+    const QStringList about = boxes.seen()[1].text.split('\n');
+    ASSERT_EQ(about.size(), 7);
+    EXPECT_EQ(about[4], QString("The rc-configurator developers"));
+    EXPECT_TRUE(about[6].endsWith(", Russia")) << about[6].toStdString();
+
     // Qt's own texts are its English ones.
     QLineEdit field;
     std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
