@@ -7,6 +7,10 @@ rc_packages=(g++ make cmake pkg-config qt6-base-dev qt6-serialport-dev libqt6ser
     qt6-qpa-plugins qt6-tools-dev qt6-l10n-tools qt6-translations-l10n libgtest-dev
     fonts-dejavu-core fonts-dejavu-extra xvfb xdotool x11-utils dbus-daemon at-spi2-core)
 
+# The Windows build: the cross compiler, Qt's source tools, GoogleTest's source, Wine and the
+# fonts Wine offers for "MS Sans Serif" and Tahoma.
+rc_windows_packages=(g++-mingw-w64-x86-64-posix dpkg-dev googletest wine64 fonts-wine xvfb)
+
 rc_install_deps() {
     local missing=() p
     for p in "${rc_packages[@]}" "$@"; do

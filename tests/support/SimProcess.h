@@ -12,6 +12,10 @@
 // it; a send while it is closed is lost and logged "> unheard NAME ..", and what was sent but not
 // read when it closes is lost too, as on a serial line.
 //
+// Under Wine the simulator is a Linux program that the Windows test cannot start: the Linux side
+// (scripts/windows/sim-broker) starts it on request, maps its pseudo-terminal as a COM port and
+// shares its input and output through files; path() is then the COM name.
+//
 // Waiting works with or without a QCoreApplication. With one, Qt events keep being processed
 // while waiting, so a window under test keeps running; without one, the wait only reads the
 // simulator's output.
@@ -47,7 +51,7 @@ public:
     // saying why, when the binary is missing (at once), fails to start, exits, or says nothing
     // within the time.
     bool start(int timeoutMs = 10000);
-    // The pseudo-terminal to open (from the first line).
+    // The pseudo-terminal to open (from the first line); under Wine the COM port mapped to it.
     QString path() const;
     QString error() const;
 
@@ -84,8 +88,18 @@ private:
     // process has ended and nothing more can come.
     bool readMore(int timeoutMs);
     void takeOutput();
+    void appendOutput(const QByteArray& output, const QByteArray& errorOutput);
 
+#ifdef Q_OS_WIN
+    QString brokerFile(const char* suffix) const;
+    bool ended() const;
+    int m_number = 0; // this simulator's request to the broker; 0 before start
+    QString m_port;
+    qint64 m_outputRead = 0;
+    qint64 m_errorRead = 0;
+#else
     QProcess m_process;
+#endif
     QStringList m_args;
     QString m_error;
     QString m_partial; // standard output after the last newline

@@ -1,0 +1,26 @@
+# Wine for the Windows build: sourced by wine-run, scripts/test, scripts/run and bench/run.
+rc_wine=/usr/lib/wine/wine64
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=" # no Mono or Gecko prompts
+
+# Makes the Wine prefix PREFIX once (about 10 s), exports it as WINEPREFIX and keeps its Wine
+# server up (each Wine start then costs less). The registry's serial device map is rebuilt at
+# each start of the server: a new server gets COM5 added there, the simulator's port.
+rc_wine_prefix() {
+    export WINEPREFIX=$1
+    if [ ! -f "$WINEPREFIX/.rc-ready" ]; then
+        mkdir -p "$(dirname "$WINEPREFIX")"
+        (
+            flock 9
+            [ -f "$WINEPREFIX/.rc-ready" ] && exit 0
+            "$rc_wine" wineboot -i >/dev/null 2>&1
+            /usr/lib/wine/wineserver -w
+            touch "$WINEPREFIX/.rc-ready"
+        ) 9>"$WINEPREFIX.lock"
+    fi
+    # Fails when a server of this prefix runs already: that one has the entry.
+    if /usr/lib/wine/wineserver -p30 2>/dev/null; then
+        "$rc_wine" reg add 'HKLM\HARDWARE\DEVICEMAP\SERIALCOMM' /v RcSimulator /d COM5 /f \
+            >/dev/null 2>&1
+    fi
+}

@@ -1,0 +1,92 @@
+// The serial line on Windows, over the Win32 communications functions: an overlapped handle,
+// watched by a QWinEventNotifier on an overlapped WaitCommEvent (no thread of its own, so a
+// close made from inside a notification cannot deadlock). The port list comes from the
+// registry's serial device map.
+#pragma once
+
+#include "SerialLine.h"
+
+#include <windows.h>
+
+#include <memory>
+
+class QTimer;
+class QWinEventNotifier;
+
+// The Win32 functions the line calls, as one table, so a test can make any one of them fail.
+struct Win32Api
+{
+    decltype(&::CreateFileA) CreateFileA = ::CreateFileA;
+    decltype(&::CloseHandle) CloseHandle = ::CloseHandle;
+    decltype(&::SetupComm) SetupComm = ::SetupComm;
+    decltype(&::SetCommState) SetCommState = ::SetCommState;
+    decltype(&::SetCommTimeouts) SetCommTimeouts = ::SetCommTimeouts;
+    decltype(&::SetCommMask) SetCommMask = ::SetCommMask;
+    decltype(&::WaitCommEvent) WaitCommEvent = ::WaitCommEvent;
+    decltype(&::ClearCommError) ClearCommError = ::ClearCommError;
+    decltype(&::ReadFile) ReadFile = ::ReadFile;
+    decltype(&::WriteFile) WriteFile = ::WriteFile;
+    decltype(&::GetOverlappedResult) GetOverlappedResult = ::GetOverlappedResult;
+    decltype(&::EscapeCommFunction) EscapeCommFunction = ::EscapeCommFunction;
+    decltype(&::PurgeComm) PurgeComm = ::PurgeComm;
+    decltype(&::RegOpenKeyExA) RegOpenKeyExA = ::RegOpenKeyExA;
+    decltype(&::RegEnumValueA) RegEnumValueA = ::RegEnumValueA;
+    decltype(&::RegCloseKey) RegCloseKey = ::RegCloseKey;
+};
+
+// The line events watched: received characters, transmit queue empty, CTS, DSR and RLSD
+// changes, line errors, ring, input queue 80% full (not breaks, not an event character).
+constexpr DWORD WatchedEvents =
+    EV_RXCHAR | EV_TXEMPTY | EV_CTS | EV_DSR | EV_RLSD | EV_ERR | EV_RING | EV_RX80FULL;
+
+// The device control block the line is opened with.
+DCB lineControl(const LineSettings& settings);
+// The timeouts as the system takes them: a negative value is all bits set.
+COMMTIMEOUTS lineTimeouts(const TComTimeouts& timeouts);
+
+// Switching DTR or RTS failed for want of modem control, which is no failure of the line.
+bool noModemControl(DWORD error);
+
+class Win32Line : public SerialLine
+{
+public:
+    explicit Win32Line(const Win32Api& api = Win32Api());
+    ~Win32Line() override;
+    Win32Line(const Win32Line&) = delete;
+    Win32Line& operator=(const Win32Line&) = delete;
+
+    LineFailure open(const QString& name, const LineSettings& settings, Events events) override;
+    LineFailure close() override;
+    LineFailure write(const char* data, std::size_t size,
+                      std::chrono::milliseconds timeout) override;
+    LineFailure waiting(std::size_t& count) override;
+    LineFailure read(char* data, std::size_t size, std::size_t& got) override;
+
+private:
+    bool armWatch();
+    void handleWatch();
+    void checkLine();
+    void tellLost();
+    void stopWatch();
+    void release();
+    LineFailure failOpen(LineFailure failure);
+
+    Win32Api m_api;
+    Events m_events;
+    HANDLE m_device = INVALID_HANDLE_VALUE;
+    // The pending WaitCommEvent: its event, completion record and the events it reports.
+    HANDLE m_watchEvent = nullptr;
+    OVERLAPPED m_watch{};
+    DWORD m_reported = 0;
+    bool m_watching = false;
+    std::unique_ptr<QWinEventNotifier> m_notifier;
+    // Asks the line's state now and then: Wine never ends the wait when the far end of its
+    // pseudo-terminal goes away, but from then on the state cannot be queried.
+    std::unique_ptr<QTimer> m_check;
+    unsigned m_cycle = 0; // counts opens, so a notification outlived by its open is dropped
+};
+
+// The names under HKEY_LOCAL_MACHINE\HARDWARE\DEVICEMAP\SERIALCOMM, unsorted. A missing key is
+// an empty list (the key exists only while some serial port does); a key that cannot be opened
+// otherwise, or whose enumeration fails, is nullopt.
+std::optional<QStringList> registryPorts(const Win32Api& api = Win32Api());

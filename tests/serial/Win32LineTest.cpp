@@ -1,0 +1,456 @@
+// The Win32 line under Wine against the simulated receiver on a mapped COM port. What Wine
+// cannot show (a device lost while open, refusals of the driver, a registry that cannot be read)
+// is shown by making one Win32 function fail through the line's function table.
+#include "Win32Line.h"
+#include "SimProcess.h"
+
+#include "Frames.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <type_traits>
+
+namespace {
+
+constexpr int Deadline = 10000;
+
+// A Win32 function that fails as the system does: its error as the last error (or, for the
+// registry, as the result) and the failure value.
+template <typename F> struct Failing;
+template <typename R, typename... A> struct Failing<R (*)(A...)>
+{
+    template <DWORD Error> static R WINAPI call(A...)
+    {
+        ::SetLastError(Error);
+        if constexpr (std::is_same_v<R, HANDLE>)
+            return INVALID_HANDLE_VALUE;
+        else if constexpr (std::is_same_v<R, LONG>)
+            return LONG(Error);
+        else
+            return R(FALSE);
+    }
+};
+#define FAIL_WITH(api, function, error)                                                            \
+    (api).function = Failing<decltype((api).function)>::call<error>
+
+int closes = 0; // CloseHandle calls through the table
+BOOL WINAPI countingClose(HANDLE handle)
+{
+    ++closes;
+    return ::CloseHandle(handle);
+}
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = Deadline)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+// Runs the event loop for a while, for checks that something does not happen.
+void keepRunning(int ms)
+{
+    waitUntil([] { return false; }, ms);
+}
+
+class Win32LineOnSimulator : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(sim.start()) << sim.error().toStdString();
+        closes = 0;
+        api.CloseHandle = countingClose;
+    }
+
+    // Opens with the table as the test left it, counting what the line tells.
+    LineFailure open(Win32Line& line)
+    {
+        SerialLine::Events events;
+        events.bytesArrived = [this] { ++arrivals; };
+        events.lost = [this, &line] {
+            ++losses;
+            line.close(); // as the port does, from inside the notification
+        };
+        return line.open(sim.path(), LineSettings(), events);
+    }
+
+    // Collects what arrives until count bytes are there.
+    std::string receive(Win32Line& line, std::size_t count)
+    {
+        std::string bytes;
+        waitUntil([&] {
+            std::size_t waiting = 0;
+            if (line.waiting(waiting) != LineFailure::None || waiting == 0)
+                return false;
+            std::string chunk(waiting, '\0');
+            std::size_t got = 0;
+            if (line.read(chunk.data(), chunk.size(), got) != LineFailure::None)
+                return false;
+            bytes += chunk.substr(0, got);
+            return bytes.size() >= count;
+        });
+        return bytes;
+    }
+
+    SimProcess sim{{"--no-pace"}};
+    Win32Api api;
+    int arrivals = 0;
+    int losses = 0;
+};
+
+TEST_F(Win32LineOnSimulator, ReadRequestIsAnsweredAndTheWatchTellsOfTheReply)
+{
+    Win32Line line(api);
+    ASSERT_EQ(open(line), LineFailure::None);
+    const char request = char(rc::ReadRequestByte);
+    ASSERT_EQ(line.write(&request, 1, std::chrono::milliseconds(1100)), LineFailure::None);
+    ASSERT_TRUE(sim.waitForLine("< read 31", Deadline));
+    ASSERT_TRUE(waitUntil([&] { return arrivals > 0; }));
+    EXPECT_TRUE(rc::isSettingsReply(receive(line, rc::FrameLength)));
+
+    // A notice the receiver sends by itself wakes the watch again.
+    const int before = arrivals;
+    sim.command("code 12AB00FF");
+    ASSERT_TRUE(waitUntil([&] { return arrivals > before; }));
+    const std::string notice = receive(line, rc::NoticeLength);
+    EXPECT_TRUE(rc::isCodeNotice(notice));
+    EXPECT_EQ(rc::noticeCode(notice), "12AB00FF");
+
+    // Wine answers the modem lines of a pseudo-terminal with "not there": no failure.
+    EXPECT_EQ(line.close(), LineFailure::None);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(losses, 0);
+}
+
+TEST_F(Win32LineOnSimulator, LineIsSetUpAsTheReceiverNeeds)
+{
+    static DCB dcb;
+    static COMMTIMEOUTS timeouts;
+    static DWORD mask, inQueue, outQueue;
+    api.SetCommState = [](HANDLE h, LPDCB given) -> BOOL {
+        dcb = *given;
+        return ::SetCommState(h, given);
+    };
+    api.SetCommTimeouts = [](HANDLE h, LPCOMMTIMEOUTS given) -> BOOL {
+        timeouts = *given;
+        return ::SetCommTimeouts(h, given);
+    };
+    api.SetCommMask = [](HANDLE h, DWORD given) -> BOOL {
+        if (given != 0)
+            mask = given;
+        return ::SetCommMask(h, given);
+    };
+    api.SetupComm = [](HANDLE h, DWORD in, DWORD out) -> BOOL {
+        inQueue = in;
+        outQueue = out;
+        return ::SetupComm(h, in, out);
+    };
+    Win32Line line(api);
+    ASSERT_EQ(open(line), LineFailure::None);
+
+    EXPECT_EQ(dcb.BaudRate, 9600u);
+    EXPECT_EQ(dcb.ByteSize, 8);
+    EXPECT_EQ(dcb.Parity, NOPARITY);
+    EXPECT_EQ(dcb.StopBits, ONESTOPBIT);
+    EXPECT_TRUE(dcb.fBinary);
+    EXPECT_FALSE(dcb.fParity);
+    EXPECT_FALSE(dcb.fOutxCtsFlow || dcb.fOutxDsrFlow || dcb.fDsrSensitivity);
+    EXPECT_FALSE(dcb.fOutX || dcb.fInX);
+    EXPECT_EQ(dcb.fDtrControl, DWORD(DTR_CONTROL_ENABLE));
+    EXPECT_EQ(dcb.fRtsControl, DWORD(RTS_CONTROL_ENABLE));
+    EXPECT_FALSE(dcb.fNull);
+    EXPECT_FALSE(dcb.fErrorChar);
+    EXPECT_FALSE(dcb.fAbortOnError);
+    EXPECT_EQ(dcb.XonChar, 0x11);
+    EXPECT_EQ(dcb.XoffChar, 0x13);
+
+    EXPECT_EQ(timeouts.ReadIntervalTimeout, MAXDWORD);
+    EXPECT_EQ(timeouts.ReadTotalTimeoutMultiplier, 0u);
+    EXPECT_EQ(timeouts.ReadTotalTimeoutConstant, 0u);
+    EXPECT_EQ(timeouts.WriteTotalTimeoutMultiplier, 100u);
+    EXPECT_EQ(timeouts.WriteTotalTimeoutConstant, 1000u);
+
+    EXPECT_EQ(inQueue, 2048u);
+    EXPECT_EQ(outQueue, 2048u);
+    EXPECT_EQ(mask, DWORD(EV_RXCHAR | EV_TXEMPTY | EV_CTS | EV_DSR | EV_RLSD | EV_ERR | EV_RING |
+                          EV_RX80FULL));
+}
+
+TEST(Win32Line, PortThatNoDeviceBearsIsNotFound)
+{
+    Win32Line line;
+    EXPECT_EQ(line.open("COM199", LineSettings(), {}), LineFailure::NotFound);
+    EXPECT_EQ(line.close(), LineFailure::None);
+}
+
+TEST_F(Win32LineOnSimulator, EachOpenStepFailsWithItsOwnFailureAndReleasesTheDevice)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(Win32Api&)> inject;
+        LineFailure expected;
+        int closes; // the device obtained is released again
+    } cases[] = {
+        {"held by another program",
+         [](Win32Api& a) { FAIL_WITH(a, CreateFileA, ERROR_ACCESS_DENIED); }, LineFailure::Busy, 0},
+        {"not there", [](Win32Api& a) { FAIL_WITH(a, CreateFileA, ERROR_FILE_NOT_FOUND); },
+         LineFailure::NotFound, 0},
+        {"other refusal", [](Win32Api& a) { FAIL_WITH(a, CreateFileA, ERROR_GEN_FAILURE); },
+         LineFailure::Queues, 0},
+        {"queues", [](Win32Api& a) { FAIL_WITH(a, SetupComm, ERROR_INVALID_PARAMETER); },
+         LineFailure::Queues, 1},
+        {"settings", [](Win32Api& a) { FAIL_WITH(a, SetCommState, ERROR_INVALID_PARAMETER); },
+         LineFailure::Settings, 1},
+        {"timeouts", [](Win32Api& a) { FAIL_WITH(a, SetCommTimeouts, ERROR_INVALID_PARAMETER); },
+         LineFailure::Timeouts, 1},
+        {"purge", [](Win32Api& a) { FAIL_WITH(a, PurgeComm, ERROR_GEN_FAILURE); },
+         LineFailure::Purge, 1},
+        {"event mask", [](Win32Api& a) { FAIL_WITH(a, SetCommMask, ERROR_INVALID_PARAMETER); },
+         LineFailure::Settings, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Win32Api failing = api;
+        c.inject(failing);
+        closes = 0;
+        Win32Line line(failing);
+        EXPECT_EQ(line.open(sim.path(), LineSettings(), {}), c.expected);
+        EXPECT_EQ(closes, c.closes);
+        EXPECT_EQ(line.close(), LineFailure::None); // nothing left open
+        EXPECT_EQ(closes, c.closes);
+    }
+    Win32Line line(api);
+    EXPECT_EQ(open(line), LineFailure::None);
+}
+
+TEST_F(Win32LineOnSimulator, CloseReleasesTheDeviceWhicheverStepFails)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(Win32Api&)> inject;
+        LineFailure expected;
+    } cases[] = {
+        {"modem lines refused",
+         [](Win32Api& a) { FAIL_WITH(a, EscapeCommFunction, ERROR_GEN_FAILURE); },
+         LineFailure::ModemLines},
+        {"device gone", [](Win32Api& a) { FAIL_WITH(a, EscapeCommFunction, ERROR_BAD_COMMAND); },
+         LineFailure::ModemLines},
+        // A line without modem control: no failure.
+        {"not supported",
+         [](Win32Api& a) { FAIL_WITH(a, EscapeCommFunction, ERROR_NOT_SUPPORTED); },
+         LineFailure::None},
+        {"invalid function",
+         [](Win32Api& a) { FAIL_WITH(a, EscapeCommFunction, ERROR_INVALID_FUNCTION); },
+         LineFailure::None},
+        {"abort refused",
+         [](Win32Api& a) {
+             // Only the close aborts transfers; the open's discarding goes through.
+             a.PurgeComm = [](HANDLE h, DWORD flags) -> BOOL {
+                 if (flags & PURGE_TXABORT) {
+                     ::SetLastError(ERROR_GEN_FAILURE);
+                     return FALSE;
+                 }
+                 return ::PurgeComm(h, flags);
+             };
+         },
+         LineFailure::Purge},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Win32Api failing = api;
+        c.inject(failing);
+        Win32Line line(failing);
+        ASSERT_EQ(open(line), LineFailure::None);
+        closes = 0;
+        EXPECT_EQ(line.close(), c.expected);
+        EXPECT_EQ(closes, 1);
+        EXPECT_EQ(line.close(), LineFailure::None); // already released
+    }
+}
+
+TEST_F(Win32LineOnSimulator, TransferFailuresAreTheirOwn)
+{
+    const char request = char(rc::ReadRequestByte);
+    const auto timeout = std::chrono::milliseconds(1100);
+    {
+        Win32Api failing = api;
+        FAIL_WITH(failing, WriteFile, ERROR_GEN_FAILURE);
+        Win32Line line(failing);
+        ASSERT_EQ(open(line), LineFailure::None);
+        EXPECT_EQ(line.write(&request, 1, timeout), LineFailure::Write);
+    }
+    {
+        // The completion cannot be obtained.
+        Win32Api failing = api;
+        FAIL_WITH(failing, GetOverlappedResult, ERROR_GEN_FAILURE);
+        Win32Line line(failing);
+        ASSERT_EQ(line.open(sim.path(), LineSettings(), {}), LineFailure::None);
+        EXPECT_EQ(line.write(&request, 1, timeout), LineFailure::Write);
+    }
+    {
+        // The driver's write timeout ended the transfer short.
+        Win32Api failing = api;
+        failing.GetOverlappedResult = [](HANDLE h, LPOVERLAPPED o, LPDWORD n, BOOL w) -> BOOL {
+            const BOOL ok = ::GetOverlappedResult(h, o, n, w);
+            if (*n > 0)
+                --*n;
+            return ok;
+        };
+        Win32Line line(failing);
+        ASSERT_EQ(line.open(sim.path(), LineSettings(), {}), LineFailure::None);
+        const std::string frame(rc::FrameLength, char(rc::WriteCommandByte));
+        EXPECT_EQ(line.write(frame.data(), frame.size(), timeout), LineFailure::Write);
+    }
+    {
+        Win32Api failing = api;
+        FAIL_WITH(failing, ReadFile, ERROR_GEN_FAILURE);
+        FAIL_WITH(failing, ClearCommError, ERROR_GEN_FAILURE);
+        Win32Line line(failing);
+        ASSERT_EQ(line.open(sim.path(), LineSettings(), {}), LineFailure::None);
+        char byte = 0;
+        std::size_t got = 1;
+        EXPECT_EQ(line.read(&byte, 1, got), LineFailure::Read);
+        EXPECT_EQ(got, 0u);
+        std::size_t waiting = 1;
+        EXPECT_EQ(line.waiting(waiting), LineFailure::Status);
+    }
+}
+
+// Wine never ends a pending wait when the far end goes away; a pulled adapter on Windows ends
+// it with an error, or the next wait cannot be started, or the line's error state cannot be
+// cleared. Each is told once, as lost, and the port closed from inside the notice holds.
+TEST_F(Win32LineOnSimulator, DeviceLostWhileOpenIsToldOnce)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(Win32Api&)> inject;
+        bool needsTraffic; // the failure shows when the next event arrives
+    } cases[] = {
+        {"the wait cannot be started",
+         [](Win32Api& a) { FAIL_WITH(a, WaitCommEvent, ERROR_ACCESS_DENIED); }, false},
+        {"the pending wait ends with an error",
+         [](Win32Api& a) {
+             a.GetOverlappedResult = [](HANDLE, LPOVERLAPPED, LPDWORD, BOOL) -> BOOL {
+                 ::SetLastError(ERROR_BAD_COMMAND);
+                 return FALSE;
+             };
+         },
+         true},
+        {"the line's error state cannot be cleared",
+         [](Win32Api& a) {
+             a.WaitCommEvent = [](HANDLE, LPDWORD reported, LPOVERLAPPED) -> BOOL {
+                 *reported = EV_ERR | EV_RXCHAR;
+                 return TRUE;
+             };
+             FAIL_WITH(a, ClearCommError, ERROR_ACCESS_DENIED);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Win32Api failing = api;
+        c.inject(failing);
+        Win32Line line(failing);
+        arrivals = losses = closes = 0;
+        ASSERT_EQ(open(line), LineFailure::None);
+        if (c.needsTraffic)
+            sim.command("code 12AB00FF");
+        ASSERT_TRUE(waitUntil([&] { return losses > 0; }));
+        keepRunning(300);
+        EXPECT_EQ(losses, 1);
+        EXPECT_EQ(arrivals, 0);
+        EXPECT_EQ(closes, 1); // closed from inside the notice
+    }
+}
+
+// Under Wine the state of a pseudo-terminal whose far end has gone can no longer be queried.
+TEST_F(Win32LineOnSimulator, FarEndGoneIsToldOnce)
+{
+    Win32Line line(api);
+    ASSERT_EQ(open(line), LineFailure::None);
+    sim.kill();
+    ASSERT_TRUE(waitUntil([&] { return losses > 0; }));
+    keepRunning(1500);
+    EXPECT_EQ(losses, 1);
+    EXPECT_EQ(closes, 1);
+}
+
+TEST(Win32Registry, PortsComeFromTheDeviceMap)
+{
+    // The test prefix lists the simulator's port there (scripts/windows/wine.sh).
+    const std::optional<QStringList> ports = registryPorts();
+    ASSERT_TRUE(ports);
+    EXPECT_TRUE(ports->contains("COM5")) << ports->join(' ').toStdString();
+}
+
+TEST(Win32Registry, DataWithOrWithoutItsZeroIsTheName)
+{
+    Win32Api api;
+    api.RegEnumValueA = [](HKEY, DWORD index, LPSTR name, LPDWORD nameLength, LPDWORD, LPDWORD,
+                           LPBYTE data, LPDWORD dataLength) -> LONG {
+        const char* names[] = {"\\Device\\Serial0", "\\Device\\VCP0"};
+        const char* datas[] = {"COM3", "COM10"};
+        if (index >= 2)
+            return ERROR_NO_MORE_ITEMS;
+        EXPECT_EQ(*nameLength, 256u);
+        EXPECT_EQ(*dataLength, 256u);
+        *nameLength = DWORD(strlen(names[index]));
+        memcpy(name, names[index], *nameLength + 1);
+        // The first with its terminating zero, the second without.
+        *dataLength = DWORD(strlen(datas[index]) + (index == 0 ? 1 : 0));
+        memcpy(data, datas[index], *dataLength);
+        return ERROR_SUCCESS;
+    };
+    EXPECT_EQ(registryPorts(api), QStringList({"COM3", "COM10"}));
+}
+
+TEST(Win32Registry, MissingMapIsNoPortAndAnUnreadableOneIsAFailure)
+{
+    static int keyCloses;
+    struct Case
+    {
+        const char* what;
+        std::function<void(Win32Api&)> inject;
+        std::optional<QStringList> expected;
+        int closes;
+    } cases[] = {
+        // No serial port plugged in: the key does not exist.
+        {"no key", [](Win32Api& a) { FAIL_WITH(a, RegOpenKeyExA, ERROR_FILE_NOT_FOUND); },
+         QStringList(), 0},
+        {"key refused", [](Win32Api& a) { FAIL_WITH(a, RegOpenKeyExA, ERROR_ACCESS_DENIED); },
+         std::nullopt, 0},
+        {"enumeration fails", [](Win32Api& a) { FAIL_WITH(a, RegEnumValueA, ERROR_ACCESS_DENIED); },
+         std::nullopt, 1},
+        {"name too long", [](Win32Api& a) { FAIL_WITH(a, RegEnumValueA, ERROR_MORE_DATA); },
+         std::nullopt, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Win32Api api;
+        c.inject(api);
+        api.RegCloseKey = [](HKEY key) -> LONG {
+            ++keyCloses;
+            return ::RegCloseKey(key);
+        };
+        keyCloses = 0;
+        EXPECT_EQ(registryPorts(api), c.expected);
+        EXPECT_EQ(keyCloses, c.closes);
+    }
+}
+
+} // namespace
