@@ -177,8 +177,9 @@ void Win32Line::handleWatch()
     }
     // Watch again before telling, so that bytes arriving meanwhile wake the next wait.
     armWatch();
-    if ((reported & EV_RXCHAR) && m_events.bytesArrived)
-        m_events.bytesArrived();
+    // A copy: the handler may close the line, which lets go of the events.
+    if (const auto arrived = m_events.bytesArrived; (reported & EV_RXCHAR) && arrived)
+        arrived();
 }
 
 void Win32Line::checkLine()
@@ -193,8 +194,9 @@ void Win32Line::tellLost()
 {
     m_notifier->setEnabled(false);
     m_check->stop();
-    if (m_events.lost)
-        m_events.lost();
+    // A copy: the handler closes the line, which lets go of the events.
+    if (const auto lost = m_events.lost)
+        lost();
 }
 
 void Win32Line::stopWatch()

@@ -368,10 +368,12 @@ TEST_F(Receiver, AFailedOpenShowsTheErrorAndRaisesTheToggle)
     holder.SetPort(sim->path());
     holder.Open();
     ASSERT_TRUE(holder.Connected());
-    const std::pair<QString, QString> cases[] = {
-        {"/tmp/rc-no-such-port", "Попытка открыть несуществующий COM-порт."},
-        {sim->path(), "Порт занят другой программой."},
+    std::vector<std::pair<QString, QString>> cases = {
+        {missingPortName(), "Попытка открыть несуществующий COM-порт."},
     };
+    // Wine lets a port be opened twice; the Win32 line's tests show a held port by injection.
+    if (!underWine())
+        cases.emplace_back(sim->path(), "Порт занят другой программой.");
     for (const auto& [name, message] : cases) {
         window->ComboBox25->setText(name);
         RxBuffer = "\x31\x02";

@@ -5,6 +5,7 @@
 
 #include "ComboBox.h"
 #include "OutputRow.h"
+#include "Platform.h"
 #include "SimProcess.h"
 #include "Unit1.h"
 

@@ -102,9 +102,15 @@ TEST_F(Status, EachCommandSaysWhatItDid)
 TEST_F(Status, AFailureIsSaidWhileItsBoxIsOpenAndAfter)
 {
     start();
+    // Wine lets a port be opened twice: there a missing port fails the open instead.
+    const bool held = !underWine();
     TBComPort holder;
-    holder.SetPort(sim->path());
-    holder.Open();
+    if (held) {
+        holder.SetPort(sim->path());
+        holder.Open();
+    } else {
+        window->ComboBox25->setText(missingPortName());
+    }
     window->show();
     QString during;
     {
@@ -114,11 +120,14 @@ TEST_F(Status, AFailureIsSaidWhileItsBoxIsOpenAndAfter)
         });
         window->SpeedButton1->click();
         ASSERT_EQ(boxes.seen().size(), 1u);
-        EXPECT_EQ(boxes.first().text, QString("Порт занят другой программой."));
+        EXPECT_EQ(boxes.first().text, held ? QString("Порт занят другой программой.")
+                                           : QString("Попытка открыть несуществующий COM-порт."));
     }
-    EXPECT_EQ(during, QString("Сбой: порт занят другой программой"));
+    EXPECT_EQ(during, held ? QString("Сбой: порт занят другой программой")
+                           : QString("Сбой: попытка открыть несуществующий COM-порт"));
     EXPECT_EQ(status(), during);
     holder.Close();
+    window->ComboBox25->setText(sim->path());
 
     // A receiver lost while open: reported through the port's failure, the same way.
     openPort();

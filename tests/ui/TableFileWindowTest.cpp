@@ -11,9 +11,11 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 
+#ifndef Q_OS_WIN
 #include <csignal>
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -282,12 +284,14 @@ TEST_F(TableFileWindow, SavingReplacesTheFileWholeAndAFailedSaveKeepsTheOldOne)
         std::function<void()> before;
         std::function<void()> after;
     };
-    rlimit limit{};
-    getrlimit(RLIMIT_FSIZE, &limit);
-    const QString locked = dir.filePath("locked");
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"folder missing", dir.filePath("no-such-folder/t.rctable"), {}, {}},
         {"a folder", dir.filePath("folder"), {}, {}},
+    };
+#ifndef Q_OS_WIN
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    cases.push_back(
         // The disk fills up while the file is written: the old file stays whole.
         {"disk full", path,
          [&] {
@@ -296,8 +300,8 @@ TEST_F(TableFileWindow, SavingReplacesTheFileWholeAndAFailedSaveKeepsTheOldOne)
              small.rlim_cur = 100;
              setrlimit(RLIMIT_FSIZE, &small);
          },
-         [&] { setrlimit(RLIMIT_FSIZE, &limit); }},
-    };
+         [&] { setrlimit(RLIMIT_FSIZE, &limit); }});
+#endif
     for (const Case& c : cases) {
         fake.path = c.path;
         Boxes boxes;
@@ -315,7 +319,9 @@ TEST_F(TableFileWindow, SavingReplacesTheFileWholeAndAFailedSaveKeepsTheOldOne)
         EXPECT_EQ(entriesOf(dir.path()), (QStringList{"folder", "t.rctable"})) << c.what;
     }
 
+#ifndef Q_OS_WIN
     // A folder without write permission; root writes everywhere, so only for others.
+    const QString locked = dir.filePath("locked");
     if (geteuid() != 0) {
         ASSERT_TRUE(QDir(dir.path()).mkdir("locked"));
         const QString lockedFile = locked + "/t.rctable";
@@ -330,4 +336,5 @@ TEST_F(TableFileWindow, SavingReplacesTheFileWholeAndAFailedSaveKeepsTheOldOne)
         EXPECT_EQ(contentsOf(lockedFile), old);
         EXPECT_EQ(entriesOf(locked), QStringList{"t.rctable"});
     }
+#endif
 }
