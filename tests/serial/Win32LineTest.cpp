@@ -126,7 +126,7 @@ TEST_F(Win32LineOnSimulator, ReadRequestIsAnsweredAndTheWatchTellsOfTheReply)
     ASSERT_TRUE(waitUntil([&] { return arrivals > before; }));
     const std::string notice = receive(line, rc::NoticeLength);
     EXPECT_TRUE(rc::isCodeNotice(notice));
-    EXPECT_EQ(rc::noticeCode(notice), "12AB00FF");
+    EXPECT_EQ(rc::noticeCode(notice), U"12AB00FF");
 
     // Wine answers the modem lines of a pseudo-terminal with "not there": no failure.
     EXPECT_EQ(line.close(), LineFailure::None);
