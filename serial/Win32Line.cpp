@@ -12,6 +12,20 @@ constexpr DWORD AbortAndDiscard = PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR 
 constexpr DWORD CancelWaitMs = 1000; // a cancelled wait completes at once; this only bounds it
 constexpr int CheckIntervalMs = 1000;
 
+// One overlapped read or write: its completion record and the event it signals.
+struct Transfer
+{
+    OVERLAPPED overlapped{};
+    Transfer() { overlapped.hEvent = ::CreateEventA(nullptr, TRUE, FALSE, nullptr); }
+    ~Transfer()
+    {
+        if (overlapped.hEvent)
+            ::CloseHandle(overlapped.hEvent);
+    }
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
+};
+
 DWORD systemTimeout(int value)
 {
     return value < 0 ? MAXDWORD : static_cast<DWORD>(value);
@@ -247,26 +261,25 @@ LineFailure Win32Line::write(const char* data, std::size_t size, std::chrono::mi
     if (size == 0)
         return LineFailure::None;
 
-    OVERLAPPED transfer{};
-    transfer.hEvent = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    if (!transfer.hEvent)
+    Transfer transfer;
+    if (!transfer.overlapped.hEvent)
         return LineFailure::Write;
     const DWORD length = static_cast<DWORD>(size);
     DWORD written = 0;
-    bool ok = m_api.WriteFile(m_device, data, length, nullptr, &transfer) ||
+    bool ok = m_api.WriteFile(m_device, data, length, nullptr, &transfer.overlapped) ||
               ::GetLastError() == ERROR_IO_PENDING;
     if (ok) {
         // The driver ends the transfer at the line's own write timeout; this wait only bounds a
         // driver that does not.
         const DWORD waitMs = static_cast<DWORD>(
             std::clamp<long long>(timeout.count(), 0, static_cast<long long>(MAXDWORD - 1)));
-        const bool inTime = ::WaitForSingleObject(transfer.hEvent, waitMs) == WAIT_OBJECT_0;
+        const bool inTime =
+            ::WaitForSingleObject(transfer.overlapped.hEvent, waitMs) == WAIT_OBJECT_0;
         if (!inTime)
             m_api.PurgeComm(m_device, PURGE_TXABORT | PURGE_TXCLEAR);
-        ok = m_api.GetOverlappedResult(m_device, &transfer, &written, TRUE) && inTime &&
+        ok = m_api.GetOverlappedResult(m_device, &transfer.overlapped, &written, TRUE) && inTime &&
              written == length;
     }
-    ::CloseHandle(transfer.hEvent);
     if (!ok) {
         // What did not leave must not leave later, in the middle of the next command.
         m_api.PurgeComm(m_device, PURGE_TXABORT | PURGE_TXCLEAR);
@@ -296,16 +309,15 @@ LineFailure Win32Line::read(char* data, std::size_t size, std::size_t& got)
     if (size == 0)
         return LineFailure::None;
 
-    OVERLAPPED transfer{};
-    transfer.hEvent = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    if (!transfer.hEvent)
+    Transfer transfer;
+    if (!transfer.overlapped.hEvent)
         return LineFailure::Read;
     DWORD done = 0;
     // With the line's timeouts a read completes at once with what has already arrived.
-    const bool ok = (m_api.ReadFile(m_device, data, static_cast<DWORD>(size), nullptr, &transfer) ||
-                     ::GetLastError() == ERROR_IO_PENDING) &&
-                    m_api.GetOverlappedResult(m_device, &transfer, &done, TRUE);
-    ::CloseHandle(transfer.hEvent);
+    const bool ok =
+        (m_api.ReadFile(m_device, data, static_cast<DWORD>(size), nullptr, &transfer.overlapped) ||
+         ::GetLastError() == ERROR_IO_PENDING) &&
+        m_api.GetOverlappedResult(m_device, &transfer.overlapped, &done, TRUE);
     if (!ok)
         return LineFailure::Read;
     got = done;
