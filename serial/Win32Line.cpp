@@ -11,6 +11,7 @@ constexpr DWORD DiscardBoth = PURGE_RXCLEAR | PURGE_TXCLEAR;
 constexpr DWORD AbortAndDiscard = PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR;
 constexpr DWORD CancelWaitMs = 1000; // a cancelled wait completes at once; this only bounds it
 constexpr int CheckIntervalMs = 1000;
+constexpr int RearmDelayMs = 5;
 
 // One overlapped read or write: its completion record and the event it signals.
 struct Transfer
@@ -91,11 +92,19 @@ Win32Line::Win32Line(const Win32Api& api)
     m_check = std::make_unique<QTimer>();
     m_check->setInterval(CheckIntervalMs);
     QObject::connect(m_check.get(), &QTimer::timeout, m_check.get(), [this] { checkLine(); });
+    m_rearm = std::make_unique<QTimer>();
+    m_rearm->setSingleShot(true);
+    m_rearm->setInterval(RearmDelayMs);
+    QObject::connect(m_rearm.get(), &QTimer::timeout, m_rearm.get(), [this] {
+        if (m_device != INVALID_HANDLE_VALUE && !m_watching)
+            armWatch();
+    });
 }
 
 Win32Line::~Win32Line()
 {
     close();
+    m_rearm.reset();
     m_check.reset();
     m_notifier.reset();
     ::CloseHandle(m_watchEvent);
@@ -141,7 +150,12 @@ LineFailure Win32Line::open(const QString& name, const LineSettings& settings, E
     ++m_cycle;
     m_notifier->setEnabled(true);
     m_check->start();
-    armWatch(); // a failure shows up as the first notification: the line is lost
+    // A line without modem status (Wine's pseudo-terminal) refuses to watch for its changes,
+    // which nothing here listens to: watch the rest. Any other failure shows up as the first
+    // notification, the line lost.
+    if (!armWatch() && m_armError == ERROR_NOT_SUPPORTED &&
+        m_api.SetCommMask(m_device, WatchedEvents & ~ModemStatusEvents))
+        armWatch();
     return LineFailure::None;
 }
 
@@ -164,7 +178,8 @@ bool Win32Line::armWatch()
         ::SetEvent(m_watchEvent); // completed at once
         return true;
     }
-    if (::GetLastError() == ERROR_IO_PENDING)
+    m_armError = ::GetLastError();
+    if (m_armError == ERROR_IO_PENDING)
         return true;
     m_watching = false;
     ::SetEvent(m_watchEvent);
@@ -174,11 +189,25 @@ bool Win32Line::armWatch()
 void Win32Line::handleWatch()
 {
     // A notice posted before a close (and perhaps a new open) is no completed wait.
-    if (m_device == INVALID_HANDLE_VALUE || ::WaitForSingleObject(m_watchEvent, 0) != WAIT_OBJECT_0)
+    if (m_device == INVALID_HANDLE_VALUE)
         return;
+    // Wine may signal the event before the wait has ended: reset it first, so that the end,
+    // when it comes, signals it again, then ask whether the wait is over.
+    ::ResetEvent(m_watchEvent);
     DWORD transferred = 0;
     const bool ok =
         m_watching && m_api.GetOverlappedResult(m_device, &m_watch, &transferred, FALSE);
+    const DWORD error = ok ? ERROR_SUCCESS : ::GetLastError();
+    if (!ok && m_watching && error == ERROR_IO_INCOMPLETE)
+        return;
+    if (!ok && m_watching && error == ERROR_OPERATION_ABORTED) {
+        // Nobody here ended the wait: Wine ends a pending wait on a pseudo-terminal at once.
+        // Watch again shortly; a wait started with events already there ends at once with them,
+        // and a device that has gone is found by the line's check.
+        m_watching = false;
+        m_rearm->start();
+        return;
+    }
     m_watching = false;
     const DWORD reported = m_reported;
     DWORD errors = 0;
@@ -208,6 +237,7 @@ void Win32Line::tellLost()
 {
     m_notifier->setEnabled(false);
     m_check->stop();
+    m_rearm->stop();
     // A copy: the handler closes the line, which lets go of the events.
     if (const auto lost = m_events.lost)
         lost();
@@ -217,6 +247,7 @@ void Win32Line::stopWatch()
 {
     m_notifier->setEnabled(false);
     m_check->stop();
+    m_rearm->stop();
     if (!m_watching)
         return;
     // An empty mask ends the pending wait; cancelling covers a driver that keeps it. The

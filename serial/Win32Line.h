@@ -39,6 +39,9 @@ struct Win32Api
 constexpr DWORD WatchedEvents =
     EV_RXCHAR | EV_TXEMPTY | EV_CTS | EV_DSR | EV_RLSD | EV_ERR | EV_RING | EV_RX80FULL;
 
+// The changes of the modem's status lines among them.
+constexpr DWORD ModemStatusEvents = EV_CTS | EV_DSR | EV_RLSD | EV_RING;
+
 // The device control block the line is opened with.
 DCB lineControl(const LineSettings& settings);
 // The timeouts as the system takes them: a negative value is all bits set.
@@ -78,11 +81,13 @@ private:
     HANDLE m_watchEvent = nullptr;
     OVERLAPPED m_watch{};
     DWORD m_reported = 0;
+    DWORD m_armError = 0; // why the wait could not be started
     bool m_watching = false;
     std::unique_ptr<QWinEventNotifier> m_notifier;
     // Asks the line's state now and then: Wine never ends the wait when the far end of its
     // pseudo-terminal goes away, but from then on the state cannot be queried.
     std::unique_ptr<QTimer> m_check;
+    std::unique_ptr<QTimer> m_rearm; // starts the wait again after Wine has ended it
     unsigned m_cycle = 0; // counts opens, so a notification outlived by its open is dropped
 };
 

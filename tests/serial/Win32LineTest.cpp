@@ -139,6 +139,7 @@ TEST_F(Win32LineOnSimulator, LineIsSetUpAsTheReceiverNeeds)
     static DCB dcb;
     static COMMTIMEOUTS timeouts;
     static DWORD mask, inQueue, outQueue;
+    mask = 0;
     api.SetCommState = [](HANDLE h, LPDCB given) -> BOOL {
         dcb = *given;
         return ::SetCommState(h, given);
@@ -148,8 +149,8 @@ TEST_F(Win32LineOnSimulator, LineIsSetUpAsTheReceiverNeeds)
         return ::SetCommTimeouts(h, given);
     };
     api.SetCommMask = [](HANDLE h, DWORD given) -> BOOL {
-        if (given != 0)
-            mask = given;
+        if (mask == 0)
+            mask = given; // the first: Wine's pseudo-terminal refuses the modem's events then
         return ::SetCommMask(h, given);
     };
     api.SetupComm = [](HANDLE h, DWORD in, DWORD out) -> BOOL {
