@@ -108,8 +108,10 @@ private:
 
 int main(int argc, char** argv)
 {
+#ifndef Q_OS_WIN // the static Qt for Windows has its own platform only
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     int runs = 9;
     for (int i = 1; i < argc; ++i) {
         if (QByteArray(argv[i]) == "--runs" && i + 1 < argc)

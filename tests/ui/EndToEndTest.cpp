@@ -274,6 +274,8 @@ TEST_F(Receiver, ACodeNoticeLandsOnlyInTheFocusedCodeField)
 
 TEST_F(Receiver, TheToggleAloneAfterStartLeavesTheFocusInEdit1)
 {
+    if (underWine())
+        GTEST_SKIP() << "Wine on a display without a window manager activates no window";
     showActive();
     ASSERT_EQ(QApplication::focusWidget(), window->Edit1);
     openPort();
@@ -284,6 +286,8 @@ TEST_F(Receiver, TheToggleAloneAfterStartLeavesTheFocusInEdit1)
 
 TEST_F(Receiver, OpeningFromThePortSelectorLeavesNoCodeFieldFocused)
 {
+    if (underWine())
+        GTEST_SKIP() << "Wine on a display without a window manager activates no window";
     showActive();
     window->ComboBox25->setFocus();
     openPort();
@@ -390,6 +394,7 @@ TEST_F(Receiver, AFailedOpenShowsTheErrorAndRaisesTheToggle)
     }
     // Once the other holder lets go, the toggle opens it.
     holder.Close();
+    window->ComboBox25->setText(sim->path());
     openPort();
 }
 

@@ -1,6 +1,7 @@
 // The window without a receiver: start-up, layout, defaults, the port list, the selectors, the
 // boxes that need no open port, the about box and exit.
 #include "Boxes.h"
+#include "Platform.h"
 
 #include "ComboBox.h"
 #include "MessageBox.h"
@@ -294,7 +295,10 @@ TEST(StartUp, FailingPortListShowsTheErrorAndLeavesDesignTexts)
     }
     EXPECT_EQ(window.Edit1->text(), QString("FFFFFFFF"));
 
-    // The toggle then tries the design text's port, which does not exist here.
+    // The toggle then tries the design text's port, which does not exist here (Wine makes COM1
+    // of the machine's first serial device).
+    if (underWine())
+        return;
     window.SpeedButton1->click();
     ASSERT_EQ(boxes.seen().size(), 2u);
     EXPECT_EQ(boxes.seen()[1].caption, QString("Конфигуратор ДУ"));
@@ -356,6 +360,8 @@ TEST(Selectors, TypedTextSelectsOnlyAnEqualItemAndIsNeverAdded)
 
 TEST(Focus, TabOrderRunsThroughCodesActionsTimesPortAndWraps)
 {
+    if (underWine())
+        GTEST_SKIP() << "Wine on a display without a window manager activates no window";
     TForm1 window(portsOf({"COM1"}));
     showActive(window);
     ASSERT_EQ(QApplication::focusWidget(), window.Edit1);
