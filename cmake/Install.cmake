@@ -5,7 +5,10 @@ include(GNUInstallDirs)
 set(RC_APP_ID org.example.rc_configurator)
 option(RC_DEBIAN "Install the notices as a Debian package carries them" OFF)
 
-install(TARGETS rc-configurator rc-receiver-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS rc-configurator RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(TARGET rc-receiver-sim) # a Linux program: not in the Windows build
+    install(TARGETS rc-receiver-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 
 if(NOT WIN32)
     install(FILES packaging/${RC_APP_ID}.desktop
