@@ -1,4 +1,5 @@
 #include "BCPort.h"
+#include "FailureOf.h"
 #include "Pty.h"
 #include "QtSerialLine.h"
 
@@ -45,17 +46,6 @@ const QString Property = QStringLiteral("Нельзя менять свойст�
 const QString Lost = QStringLiteral("Связь с портом потеряна");
 
 constexpr int WaitMs = 5000;
-
-// The message of the ESerialError that f throws, or "" when it throws nothing.
-template <typename F> QString failureOf(F&& f)
-{
-    try {
-        f();
-    } catch (const ESerialError& e) {
-        return e.message();
-    }
-    return QString();
-}
 
 std::string allByteValues()
 {

@@ -1,6 +1,7 @@
 // The port over a line that fails on request: each failed step's message, a close that fails
 // part-way, failures told once, and queued work of an earlier open dropped.
 #include "BCPort.h"
+#include "FailureOf.h"
 #include "TestLine.h"
 
 #include <QSignalSpy>
@@ -9,16 +10,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString failureOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const ESerialError& e) {
-        return e.message();
-    }
-    return QString();
-}
 
 class LinePort : public ::testing::Test
 {

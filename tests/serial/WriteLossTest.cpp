@@ -2,6 +2,7 @@
 // meets it throws the write failure, which is the one report; the port tells only that it has
 // closed.
 #include "BCPort.h"
+#include "FailureOf.h"
 #include "Pty.h"
 #include "QtSerialLine.h"
 
@@ -10,20 +11,6 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-QString failureOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const ESerialError& e) {
-        return e.message();
-    }
-    return QString();
-}
-
-} // namespace
 
 TEST(WriteLoss, TheFailingWriteIsTheOneReport)
 {
