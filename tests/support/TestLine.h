@@ -27,8 +27,6 @@ struct TestLineState
 
     bool open = false;
     QString name;
-    int opens = 0;
-    int closes = 0;
     std::string written;
     std::string incoming;
     SerialLine::Events events;
@@ -72,7 +70,6 @@ public:
         m_state->open = true;
         m_state->name = name;
         m_state->events = std::move(events);
-        ++m_state->opens;
         return LineFailure::None;
     }
 
@@ -83,7 +80,6 @@ public:
             return LineFailure::None;
         m_state->open = false;
         m_state->events = {};
-        ++m_state->closes;
         return m_state->fail.close;
     }
 
