@@ -6,7 +6,10 @@ export WINEDLLOVERRIDES="mscoree,mshtml=" # no Mono or Gecko prompts
 # Makes the Wine prefix PREFIX once (about 10 s), exports it as WINEPREFIX and keeps its Wine
 # server up (each Wine start then costs less). The registry's serial device map is rebuilt at
 # each start of the server: a new server gets COM5 added there, the simulator's port.
+# Call it with DISPLAY set: the prefix's desktop process, started with the server, keeps the
+# display it was started with, and without one Wine activates no window of any later program.
 rc_wine_prefix() {
+    [ -n "${DISPLAY:-}" ] || { echo "rc_wine_prefix: DISPLAY is not set" >&2; return 1; }
     export WINEPREFIX=$1
     if [ ! -f "$WINEPREFIX/.rc-ready" ]; then
         mkdir -p "$(dirname "$WINEPREFIX")"
