@@ -274,8 +274,6 @@ TEST_F(Receiver, ACodeNoticeLandsOnlyInTheFocusedCodeField)
 
 TEST_F(Receiver, TheToggleAloneAfterStartLeavesTheFocusInEdit1)
 {
-    if (underWine())
-        GTEST_SKIP() << "Wine on a display without a window manager activates no window";
     showActive();
     ASSERT_EQ(QApplication::focusWidget(), window->Edit1);
     openPort();
@@ -286,8 +284,6 @@ TEST_F(Receiver, TheToggleAloneAfterStartLeavesTheFocusInEdit1)
 
 TEST_F(Receiver, OpeningFromThePortSelectorLeavesNoCodeFieldFocused)
 {
-    if (underWine())
-        GTEST_SKIP() << "Wine on a display without a window manager activates no window";
     showActive();
     window->ComboBox25->setFocus();
     openPort();

@@ -360,8 +360,6 @@ TEST(Selectors, TypedTextSelectsOnlyAnEqualItemAndIsNeverAdded)
 
 TEST(Focus, TabOrderRunsThroughCodesActionsTimesPortAndWraps)
 {
-    if (underWine())
-        GTEST_SKIP() << "Wine on a display without a window manager activates no window";
     TForm1 window(portsOf({"COM1"}));
     showActive(window);
     ASSERT_EQ(QApplication::focusWidget(), window.Edit1);
