@@ -3,20 +3,30 @@ rc_wine=/usr/lib/wine/wine64
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=" # no Mono or Gecko prompts
 
+#   rc_wine_prefix PREFIX [WIDTHxHEIGHT]
 # Makes the Wine prefix PREFIX once (about 10 s), exports it as WINEPREFIX and keeps its Wine
 # server up (each Wine start then costs less). The registry's serial device map is rebuilt at
 # each start of the server: a new server gets COM5 added there, the simulator's port.
+# With a size, the prefix's windows live in a Wine desktop of that size (one X window): on a
+# display with no window manager, Wine otherwise waits 2 s at every window it hides for a
+# window manager to confirm it, so closing each message box took 2 s.
 # Call it with DISPLAY set: the prefix's desktop process, started with the server, keeps the
 # display it was started with, and without one Wine activates no window of any later program.
 rc_wine_prefix() {
     [ -n "${DISPLAY:-}" ] || { echo "rc_wine_prefix: DISPLAY is not set" >&2; return 1; }
     export WINEPREFIX=$1
+    local desktop=${2:-}
     if [ ! -f "$WINEPREFIX/.rc-ready" ]; then
         mkdir -p "$(dirname "$WINEPREFIX")"
         (
             flock 9
             [ -f "$WINEPREFIX/.rc-ready" ] && exit 0
             "$rc_wine" wineboot -i >/dev/null 2>&1
+            if [ -n "$desktop" ]; then
+                "$rc_wine" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f
+                "$rc_wine" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default \
+                    /d "$desktop" /f
+            fi >/dev/null 2>&1
             /usr/lib/wine/wineserver -w
             touch "$WINEPREFIX/.rc-ready"
         ) 9>"$WINEPREFIX.lock"
