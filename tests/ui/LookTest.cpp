@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStatusBar>
+#include <QStringList>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTest>
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <ostream>
 
 namespace {
@@ -113,6 +115,22 @@ TEST_P(Look, EveryTextFitsItsControl)
     auto* line = window.StatusBar1->findChild<QLabel*>("StatusText");
     ASSERT_NE(line, nullptr);
     fits(line, line->text(), line->contentsRect().width());
+}
+
+// The texts are drawn in one of the sans faces the layout was made for: "MS Sans Serif" (or
+// its TrueType successor) where the system has it, else the condensed DejaVu, as under Wine on
+// Debian. Never a face the system picks for a name it does not know, as the serif one it once
+// drew under Wine.
+TEST_P(Look, TextsAreDrawnInTheLayoutsSansFaces)
+{
+    TForm1 window(portsOf({}));
+    const QStringList faces = {"MS Sans Serif", "Microsoft Sans Serif", "DejaVu Sans Condensed"};
+    for (QWidget* w : std::initializer_list<QWidget*>{window.Label1, window.Edit1, window.ComboBox1,
+                                                      window.GroupBox1, window.ComboBox25}) {
+        const QString family = QFontInfo(w->font()).family();
+        EXPECT_TRUE(faces.contains(family))
+            << w->objectName().toStdString() << ": " << family.toStdString();
+    }
 }
 
 TEST_P(Look, PicturesAreDrawnAtTheScreensResolution)
