@@ -95,6 +95,8 @@ Win32Line::Win32Line(const Win32Api& api)
     m_rearm = std::make_unique<QTimer>();
     m_rearm->setSingleShot(true);
     m_rearm->setInterval(RearmDelayMs);
+    // A coarse timer this short is a window-message timer of 10 ms or more on Windows.
+    m_rearm->setTimerType(Qt::PreciseTimer);
     QObject::connect(m_rearm.get(), &QTimer::timeout, m_rearm.get(), [this] {
         if (m_device != INVALID_HANDLE_VALUE && !m_watching)
             armWatch();
