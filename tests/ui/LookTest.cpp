@@ -121,7 +121,8 @@ TEST_P(Look, EveryTextFitsItsControl)
 // its TrueType successor) where the system has it, else the condensed DejaVu, as under Wine on
 // Debian. Never a face the system picks for a name it does not know, as the serif one it once
 // drew under Wine.
-TEST_P(Look, TextsAreDrawnInTheLayoutsSansFaces)
+// The face does not depend on the language: one test, not one per language.
+TEST(Faces, TextsAreDrawnInTheLayoutsSansFaces)
 {
     TForm1 window(portsOf({}));
     const QStringList faces = {"MS Sans Serif", "Microsoft Sans Serif", "DejaVu Sans Condensed"};
