@@ -149,7 +149,6 @@ LineFailure Win32Line::open(const QString& name, const LineSettings& settings, E
         return failOpen(LineFailure::Settings);
 
     m_events = std::move(events);
-    ++m_cycle;
     m_notifier->setEnabled(true);
     m_check->start();
     // A line without modem status (Wine's pseudo-terminal) refuses to watch for its changes,
@@ -176,6 +175,7 @@ bool Win32Line::armWatch()
     m_watch.hEvent = m_watchEvent;
     m_reported = 0;
     m_watching = true;
+    m_armFailed = false;
     if (m_api.WaitCommEvent(m_device, &m_reported, &m_watch)) {
         ::SetEvent(m_watchEvent); // completed at once
         return true;
@@ -184,6 +184,7 @@ bool Win32Line::armWatch()
     if (m_armError == ERROR_IO_PENDING)
         return true;
     m_watching = false;
+    m_armFailed = true;
     ::SetEvent(m_watchEvent);
     return false;
 }
@@ -196,13 +197,20 @@ void Win32Line::handleWatch()
     // Wine may signal the event before the wait has ended: reset it first, so that the end,
     // when it comes, signals it again, then ask whether the wait is over.
     ::ResetEvent(m_watchEvent);
-    DWORD transferred = 0;
-    const bool ok =
-        m_watching && m_api.GetOverlappedResult(m_device, &m_watch, &transferred, FALSE);
-    const DWORD error = ok ? ERROR_SUCCESS : ::GetLastError();
-    if (!ok && m_watching && error == ERROR_IO_INCOMPLETE)
+    if (!m_watching) {
+        // With no wait pending the event tells that the wait could not be started. Otherwise
+        // it is a late signal of a wait already handled, which Wine gives now and then after
+        // ending a wait on a pseudo-terminal: no news.
+        if (m_armFailed)
+            tellLost();
         return;
-    if (!ok && m_watching && error == ERROR_OPERATION_ABORTED) {
+    }
+    DWORD transferred = 0;
+    const bool ok = m_api.GetOverlappedResult(m_device, &m_watch, &transferred, FALSE);
+    const DWORD error = ok ? ERROR_SUCCESS : ::GetLastError();
+    if (!ok && error == ERROR_IO_INCOMPLETE)
+        return;
+    if (!ok && error == ERROR_OPERATION_ABORTED) {
         // Nobody here ended the wait: Wine ends a pending wait on a pseudo-terminal at once.
         // Watch again shortly; a wait started with events already there ends at once with them,
         // and a device that has gone is found by the line's check.

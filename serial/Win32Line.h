@@ -81,14 +81,14 @@ private:
     HANDLE m_watchEvent = nullptr;
     OVERLAPPED m_watch{};
     DWORD m_reported = 0;
-    DWORD m_armError = 0; // why the wait could not be started
-    bool m_watching = false;
+    DWORD m_armError = 0;     // why the wait could not be started
+    bool m_watching = false;  // a wait is pending, or has ended and is not yet handled
+    bool m_armFailed = false; // the last wait could not be started
     std::unique_ptr<QWinEventNotifier> m_notifier;
     // Asks the line's state now and then: Wine never ends the wait when the far end of its
     // pseudo-terminal goes away, but from then on the state cannot be queried.
     std::unique_ptr<QTimer> m_check;
     std::unique_ptr<QTimer> m_rearm; // starts the wait again after Wine has ended it
-    unsigned m_cycle = 0; // counts opens, so a notification outlived by its open is dropped
 };
 
 // The names under HKEY_LOCAL_MACHINE\HARDWARE\DEVICEMAP\SERIALCOMM, unsorted. A missing key is

@@ -379,6 +379,45 @@ TEST_F(Win32LineOnSimulator, DeviceLostWhileOpenIsToldOnce)
     }
 }
 
+// Wine ends a wait on a pseudo-terminal at once, and now and then signals its event once more
+// after the line has handled the end, before the next wait starts. That signal is no news: the
+// line watches on and tells nothing lost.
+TEST_F(Win32LineOnSimulator, ALateSignalOfAnEndedWaitIsNoLoss)
+{
+    static bool ended = false;     // the first pending wait was ended as Wine ends it
+    static bool signalled = false; // and its event signalled once more
+    ended = signalled = false;
+    Win32Api wine = api;
+    wine.WaitCommEvent = [](HANDLE device, LPDWORD reported, LPOVERLAPPED watch) -> BOOL {
+        const BOOL started = ::WaitCommEvent(device, reported, watch);
+        const DWORD error = ::GetLastError();
+        if (!started && error == ERROR_IO_PENDING && !ended) {
+            ended = true;
+            ::CancelIoEx(device, watch);
+        }
+        ::SetLastError(error);
+        return started;
+    };
+    wine.GetOverlappedResult = [](HANDLE h, LPOVERLAPPED o, LPDWORD n, BOOL w) -> BOOL {
+        const BOOL ok = ::GetOverlappedResult(h, o, n, w);
+        const DWORD error = ::GetLastError();
+        if (!ok && error == ERROR_OPERATION_ABORTED && !signalled) {
+            signalled = true;
+            ::SetEvent(o->hEvent);
+        }
+        ::SetLastError(error);
+        return ok;
+    };
+    Win32Line line(wine);
+    ASSERT_EQ(open(line), LineFailure::None);
+    ASSERT_TRUE(waitUntil([] { return signalled; }));
+    sim.command("code 12AB00FF");
+    ASSERT_TRUE(waitUntil([&] { return arrivals > 0; }));
+    EXPECT_TRUE(rc::isCodeNotice(receive(line, rc::NoticeLength)));
+    EXPECT_EQ(losses, 0);
+    EXPECT_EQ(closes, 0);
+}
+
 // Under Wine the state of a pseudo-terminal whose far end has gone can no longer be queried.
 TEST_F(Win32LineOnSimulator, FarEndGoneIsToldOnce)
 {
