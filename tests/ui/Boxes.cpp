@@ -2,15 +2,62 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <map>
+#include <memory>
 
 namespace {
 
-constexpr int Poll = 20; // ms
+constexpr int Poll = 20;           // ms
+constexpr int UnansweredMs = 3000; // how long a box may stay open with no Boxes watching
+
+int watching = 0; // Boxes that exist now
+
+// A box that opens while no Boxes watches would wait for a person forever and the suite would
+// hang until its time-out: the test fails instead, naming the box, and the box is closed.
+class UnansweredBoxes : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        m_timer = std::make_unique<QTimer>();
+        QObject::connect(m_timer.get(), &QTimer::timeout, [this] { check(); });
+        m_timer->start(10 * Poll);
+    }
+    void TearDown() override { m_timer.reset(); }
+
+private:
+    void check()
+    {
+        std::map<QMessageBox*, QDeadlineTimer> open;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box || !box->isVisible() || watching > 0)
+                continue;
+            const auto seen = m_open.find(box);
+            open[box] = seen != m_open.end() ? seen->second : QDeadlineTimer(UnansweredMs);
+            if (open[box].hasExpired()) {
+                ADD_FAILURE() << "a box no test answers: \"" << box->windowTitle().toStdString()
+                              << "\": \"" << box->text().toStdString() << '"';
+                box->reject();
+            }
+        }
+        m_open = std::move(open);
+    }
+
+    std::unique_ptr<QTimer> m_timer;
+    std::map<QMessageBox*, QDeadlineTimer> m_open;
+};
+
+[[maybe_unused]] ::testing::Environment* const unansweredBoxes =
+    ::testing::AddGlobalTestEnvironment(new UnansweredBoxes);
 
 // Notes whether a key event reaches a widget of one window. A blocked window's system window
 // still receives the event, but drops it before any of its widgets sees it.
@@ -88,6 +135,7 @@ QMessageBox* openBox(const QString& caption)
 Boxes::Boxes(Answer answer, QWidget* mainWindow)
     : m_answer(std::move(answer)), m_mainWindow(mainWindow)
 {
+    ++watching;
     QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
     m_timer.start(Poll);
 }
@@ -95,6 +143,7 @@ Boxes::Boxes(Answer answer, QWidget* mainWindow)
 Boxes::~Boxes()
 {
     m_timer.stop();
+    --watching;
 }
 
 bool Boxes::waitFor(std::size_t count, int timeoutMs)

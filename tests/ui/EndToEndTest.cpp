@@ -428,11 +428,16 @@ TEST_F(Receiver, AReceiverLostDuringTheConfirmationEndsTheWriteAtItsFirstByte)
 {
     window->show();
     openPort();
+    int others = 0; // boxes other than the confirmation
     Boxes boxes([&](const SeenBox& box) {
-        if (box.caption != QString("Внимание!"))
+        if (box.caption != QString("Внимание!")) {
+            ++others;
             return box.buttons.value(0);
+        }
         sim->kill();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->SpeedButton1->isChecked(); }, Deadline));
+        // The port closes before the loss is told: wait for the box that tells it.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return others > 0; }, Deadline));
+        EXPECT_FALSE(window->SpeedButton1->isChecked());
         RxBuffer = "\x31";
         return QString("Да");
     });
