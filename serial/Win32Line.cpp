@@ -175,16 +175,16 @@ bool Win32Line::armWatch()
     m_watch.hEvent = m_watchEvent;
     m_reported = 0;
     m_watching = true;
-    m_armFailed = false;
+    m_armError = ERROR_SUCCESS;
     if (m_api.WaitCommEvent(m_device, &m_reported, &m_watch)) {
         ::SetEvent(m_watchEvent); // completed at once
         return true;
     }
-    m_armError = ::GetLastError();
-    if (m_armError == ERROR_IO_PENDING)
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_IO_PENDING)
         return true;
     m_watching = false;
-    m_armFailed = true;
+    m_armError = error;
     ::SetEvent(m_watchEvent);
     return false;
 }
@@ -201,7 +201,7 @@ void Win32Line::handleWatch()
         // With no wait pending the event tells that the wait could not be started. Otherwise
         // it is a late signal of a wait already handled, which Wine gives now and then after
         // ending a wait on a pseudo-terminal: no news.
-        if (m_armFailed)
+        if (m_armError != ERROR_SUCCESS)
             tellLost();
         return;
     }

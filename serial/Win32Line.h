@@ -81,9 +81,8 @@ private:
     HANDLE m_watchEvent = nullptr;
     OVERLAPPED m_watch{};
     DWORD m_reported = 0;
-    DWORD m_armError = 0;     // why the wait could not be started
-    bool m_watching = false;  // a wait is pending, or has ended and is not yet handled
-    bool m_armFailed = false; // the last wait could not be started
+    DWORD m_armError = ERROR_SUCCESS; // why the last wait could not be started
+    bool m_watching = false;          // a wait is pending, or has ended and is not yet handled
     std::unique_ptr<QWinEventNotifier> m_notifier;
     // Asks the line's state now and then: Wine never ends the wait when the far end of its
     // pseudo-terminal goes away, but from then on the state cannot be queried.
