@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -19,6 +20,16 @@ constexpr int Poll = 20;           // ms
 constexpr int UnansweredMs = 3000; // how long a box may stay open with no Boxes watching
 
 int watching = 0; // Boxes that exist now
+
+// The message boxes on the screen now.
+std::vector<QMessageBox*> shownBoxes()
+{
+    std::vector<QMessageBox*> boxes;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+            boxes.push_back(box);
+    return boxes;
+}
 
 // A box that opens while no Boxes watches would wait for a person forever and the suite would
 // hang until its time-out: the test fails instead, naming the box, and the box is closed.
@@ -36,11 +47,12 @@ public:
 private:
     void check()
     {
+        if (watching > 0) { // a Boxes answers them
+            m_open.clear();
+            return;
+        }
         std::map<QMessageBox*, QDeadlineTimer> open;
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QMessageBox*>(w);
-            if (!box || !box->isVisible() || watching > 0)
-                continue;
+        for (QMessageBox* box : shownBoxes()) {
             const auto seen = m_open.find(box);
             open[box] = seen != m_open.end() ? seen->second : QDeadlineTimer(UnansweredMs);
             if (open[box].hasExpired()) {
@@ -124,11 +136,9 @@ bool answerBox(QMessageBox* target, const QString& choice)
 
 QMessageBox* openBox(const QString& caption)
 {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        auto* box = qobject_cast<QMessageBox*>(w);
-        if (box && box->isVisible() && box->windowTitle() == caption)
+    for (QMessageBox* box : shownBoxes())
+        if (box->windowTitle() == caption)
             return box;
-    }
     return nullptr;
 }
 
@@ -155,12 +165,10 @@ void Boxes::poll()
 {
     // The newest box not yet seen: boxes can stack, a failure reported over a confirmation.
     QMessageBox* box = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        auto* candidate = qobject_cast<QMessageBox*>(w);
-        if (candidate && candidate->isVisible() && candidate->windowHandle() &&
+    for (QMessageBox* candidate : shownBoxes())
+        if (candidate->windowHandle() &&
             std::find(m_known.begin(), m_known.end(), candidate) == m_known.end())
             box = candidate;
-    }
     if (!box)
         return;
     m_known.emplace_back(box);
