@@ -116,15 +116,20 @@ int smallNumber(const std::string& s, int max)
 
 } // namespace
 
-std::string formatTable(const Table& table, int* badOutput)
+TableResult<std::string> formatTable(const Table& table)
 {
-    std::string text = std::string(TableHeader) + "\n";
+    TableResult<std::string> result;
+    std::string& text = result.value;
+    text = std::string(TableHeader) + "\n";
     for (int n = 1; n <= OutputCount; ++n) {
         const OutputRow& row = table[n - 1];
         if (!carriesCode(row.code)) {
-            if (badOutput)
-                *badOutput = n;
-            return {};
+            result.line = n + 1;
+            result.fault = TableFault::BadCode;
+            result.output = n;
+            result.field = utf8(row.code);
+            text.clear();
+            return result;
         }
         const int action = selectorIndex(row.action, ActionItemCount);
         const int time = selectorIndex(row.time, TimeItemCount);
@@ -132,7 +137,8 @@ std::string formatTable(const Table& table, int* badOutput)
                 (action == NoSelection ? NoneField : ActionNames[action]) + " " +
                 (time == NoSelection ? std::string(NoneField) : std::to_string(time + 1)) + "\n";
     }
-    return text;
+    result.ok = true;
+    return result;
 }
 
 Table tableOf(const RowAccess& rows)
@@ -152,9 +158,9 @@ void fillRows(RowAccess& rows, const Table& table)
     }
 }
 
-TableParseResult parseTable(const std::string& text)
+TableResult<Table> parseTable(const std::string& text)
 {
-    TableParseResult result;
+    TableResult<Table> result;
     auto fail = [&](int line, TableFault fault, int output = 0, std::string field = {}) {
         result.ok = false;
         result.line = line;
@@ -196,7 +202,7 @@ TableParseResult parseTable(const std::string& text)
         if (f[0] != twoDigits(n))
             return fail(n + 1, TableFault::WrongOutput, n);
 
-        OutputRow& row = result.table[n - 1];
+        OutputRow& row = result.value[n - 1];
         fromUtf8(f[1], row.code);
         if (!carriesCode(row.code))
             return fail(n + 1, TableFault::BadCode, n, f[1]);

@@ -22,7 +22,7 @@ namespace rc {
 
 using Table = std::array<OutputRow, OutputCount>;
 
-// Why a file is refused; the window says it in the person's language.
+// Why a table is refused; the programs say it in the person's language.
 enum class TableFault
 {
     None,
@@ -41,22 +41,24 @@ enum class TableFault
 // The file's first line: its format and version.
 inline constexpr const char* TableHeader = "rc-configurator table 1";
 
-struct TableParseResult
+// What formatting or reading a table gives: the text or the table when done, else the first
+// line that is not right and why.
+template <typename T> struct TableResult
 {
     bool ok = false;
-    Table table;
+    T value{};    // the file's text or the table read, when ok
     int line = 0; // the first bad line (1-based) when not ok
     TableFault fault = TableFault::None;
     int output = 0;    // the output that line is for, where the fault names one
-    std::string field; // the refused field as it stands in the file (UTF-8), where one is
+    std::string field; // the refused field as it stands (UTF-8), where there is one
 };
 
-// Text of the file for the rows; a row that cannot be written faithfully (a code text that the
-// format does not carry) gives an empty string and sets badOutput to its number.
-std::string formatTable(const Table& table, int* badOutput = nullptr);
+// Text of the file for the rows. A row that cannot be written faithfully (a code text that the
+// format does not carry) is refused as BadCode, at the line it would take, naming its output.
+TableResult<std::string> formatTable(const Table& table);
 
 // Checks every line; on the first bad one, says which and why and returns ok = false.
-TableParseResult parseTable(const std::string& text);
+TableResult<Table> parseTable(const std::string& text);
 
 // The twelve rows as the controls hold them, and back.
 Table tableOf(const RowAccess& rows);

@@ -8,6 +8,7 @@
 #include "MessageBox.h"
 #include "ReadWatch.h"
 #include "Reception.h"
+#include "TableFiles.h"
 #include "Version.h"
 
 #include <QCloseEvent>
@@ -516,27 +517,26 @@ void TForm1::SpeedButton5Click(QObject*)
 void TForm1::SpeedButton6Click(QObject*)
 {
     const QString caption = tr("Сохранение таблицы");
-    int badOutput = 0;
-    const std::string text = rc::formatTable(rc::tableOf(*m_rows), &badOutput);
-    if (badOutput > 0) {
-        m_status->tableNotSaved(tr("ошибочный код кнопки в выходе %1").arg(badOutput));
+    const rc::TableResult<std::string> formatted = rc::formatTable(rc::tableOf(*m_rows));
+    if (!formatted.ok) {
+        m_status->tableNotSaved(tr("ошибочный код кнопки в выходе %1").arg(formatted.output));
         MessageBoxA(nullptr,
                     tr("Код кнопки выхода %1 нельзя сохранить: нужно 8 знаков без пробелов, "
                        "последние четыре — шестнадцатеричные цифры")
-                        .arg(badOutput),
+                        .arg(formatted.output),
                     caption, MB_OK | MB_ICONERROR);
         return;
     }
     const QString path = chooseTableFile(this, TableFileChoice::Save, m_lastTableFile);
     if (path.isEmpty())
         return;
-    const QString why = writeTableFile(path, text);
-    if (!why.isEmpty()) {
-        m_status->tableNotSaved(why);
-        MessageBoxA(
-            nullptr,
-            tr("Таблица не сохранена в файл %1:\n%2").arg(QDir::toNativeSeparators(path), why),
-            caption, MB_OK | MB_ICONERROR);
+    const TableFileResult written = writeTableFile(path, formatted.value);
+    if (!written.done) {
+        m_status->tableNotSaved(written.why);
+        MessageBoxA(nullptr,
+                    tr("Таблица не сохранена в файл %1:\n%2")
+                        .arg(QDir::toNativeSeparators(path), written.why),
+                    caption, MB_OK | MB_ICONERROR);
         return;
     }
     m_lastTableFile = path;
@@ -549,25 +549,23 @@ void TForm1::SpeedButton7Click(QObject*)
     const QString path = chooseTableFile(this, TableFileChoice::Load, m_lastTableFile);
     if (path.isEmpty())
         return;
-    std::string text;
-    QString why;
-    if (!readTableFile(path, text, why)) {
-        m_status->tableNotLoaded(why);
-        MessageBoxA(
-            nullptr,
-            tr("Таблица не загружена из файла %1:\n%2").arg(QDir::toNativeSeparators(path), why),
-            caption, MB_OK | MB_ICONERROR);
-        return;
-    }
-    // A refused file changes nothing in the table.
-    const rc::TableParseResult parsed = rc::parseTable(text);
-    if (!parsed.ok) {
-        m_status->tableRefused(path, parsed.line);
-        MessageBoxA(nullptr, tr("Строка %1: %2").arg(parsed.line).arg(tableRefusal(parsed)),
+    // A file that cannot be read or is refused changes nothing in the table.
+    const TableFileResult read = readTableFile(path);
+    if (!read.done && read.line == 0) {
+        m_status->tableNotLoaded(read.why);
+        MessageBoxA(nullptr,
+                    tr("Таблица не загружена из файла %1:\n%2")
+                        .arg(QDir::toNativeSeparators(path), read.why),
                     caption, MB_OK | MB_ICONERROR);
         return;
     }
-    rc::fillRows(*m_rows, parsed.table);
+    if (!read.done) {
+        m_status->tableRefused(path, read.line);
+        MessageBoxA(nullptr, tr("Строка %1: %2").arg(read.line).arg(read.why), caption,
+                    MB_OK | MB_ICONERROR);
+        return;
+    }
+    rc::fillRows(*m_rows, read.table);
     m_lastTableFile = path;
     m_status->tableLoaded(path);
 }

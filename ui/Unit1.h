@@ -6,7 +6,7 @@
 #include "BCPort.h"
 #include "FormRows.h"
 #include "StatusReporter.h"
-#include "TableFiles.h"
+#include "TableFileDialog.h"
 
 #include <QString>
 #include <QWidget>

@@ -20,7 +20,7 @@ Table sampleTable()
 // The sample's file text with line `line` (1-based) replaced.
 std::string withLine(int line, const std::string& replacement)
 {
-    std::string text = formatTable(sampleTable());
+    std::string text = formatTable(sampleTable()).value;
     std::size_t start = 0;
     for (int i = 1; i < line; ++i)
         start = text.find('\n', start) + 1;
@@ -32,15 +32,16 @@ std::string withLine(int line, const std::string& replacement)
 
 TEST(TableFile, RoundTripKeepsEveryRowIncludingNoSelection)
 {
-    const std::string text = formatTable(sampleTable());
-    const auto parsed = parseTable(text);
+    const auto formatted = formatTable(sampleTable());
+    ASSERT_TRUE(formatted.ok);
+    const auto parsed = parseTable(formatted.value);
     ASSERT_TRUE(parsed.ok) << parsed.line;
-    EXPECT_EQ(parsed.table, sampleTable());
+    EXPECT_EQ(parsed.value, sampleTable());
 }
 
 TEST(TableFile, FormatIsReadable)
 {
-    const std::string text = formatTable(sampleTable());
+    const std::string text = formatTable(sampleTable()).value;
     EXPECT_EQ(text.substr(0, text.find('\n', text.find('\n') + 1) + 1),
               "rc-configurator table 1\n01 xxxx12AB Переключение 16\n");
     EXPECT_NE(text.find("\n02 12ab00ff - -\n"), std::string::npos);
@@ -48,7 +49,7 @@ TEST(TableFile, FormatIsReadable)
 
 TEST(TableFile, CrLfLineEndsAreAccepted)
 {
-    std::string text = formatTable(sampleTable());
+    std::string text = formatTable(sampleTable()).value;
     for (std::size_t i = text.find('\n'); i != std::string::npos; i = text.find('\n', i + 2))
         text.insert(i, "\r");
     EXPECT_TRUE(parseTable(text).ok);
@@ -59,9 +60,13 @@ TEST(TableFile, CodesTheFormatCannotCarryAreNotWritten)
     for (const char32_t* code : {U"FFFFFFF", U"xx xx12AB", U"xx x12AB", U"hello123", U""}) {
         Table t = sampleTable();
         t[4].code = code;
-        int bad = 0;
-        EXPECT_EQ(formatTable(t, &bad), "");
-        EXPECT_EQ(bad, 5);
+        t[7].code = U"bad"; // only the first is named
+        const auto formatted = formatTable(t);
+        EXPECT_FALSE(formatted.ok);
+        EXPECT_EQ(formatted.value, "");
+        EXPECT_EQ(formatted.line, 6);
+        EXPECT_EQ(formatted.fault, TableFault::BadCode);
+        EXPECT_EQ(formatted.output, 5);
     }
 }
 
@@ -76,7 +81,7 @@ TEST(TableFile, BadFilesAreRefusedNamingTheLineAndWhy)
         int output;
         std::string field;
     };
-    const std::string good = formatTable(sampleTable());
+    const std::string good = formatTable(sampleTable()).value;
     using F = TableFault;
     const Case cases[] = {
         {"empty file", "", 1, F::Empty, 0, ""},

@@ -5,6 +5,7 @@
 #include "ComboBox.h"
 #include "Language.h"
 #include "StartUp.h"
+#include "TableFileDialog.h"
 #include "TableFiles.h"
 #include "Unit1.h"
 

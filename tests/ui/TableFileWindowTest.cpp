@@ -4,6 +4,7 @@
 #include "SimWindow.h"
 
 #include "ComboBox.h"
+#include "TableFileDialog.h"
 #include "TableFiles.h"
 
 #include <QDir>
@@ -71,7 +72,7 @@ std::string goodText()
     rc::Table table;
     for (int n = 1; n <= 12; ++n)
         table[n - 1] = {U"FFFFFFFF", 0, 0};
-    return rc::formatTable(table);
+    return rc::formatTable(table).value;
 }
 
 // The good text with line number `line` (1-based) replaced.
@@ -132,7 +133,7 @@ TEST_F(TableFileRoundTrip, ASavedTableLoadsBackEqualAndWritesTheSameFrame)
     QTest::keyClick(window->Edit1, Qt::Key_S, Qt::ControlModifier);
     ASSERT_TRUE(waitForStatus("Таблица сохранена в файл a.rctable"));
     EXPECT_EQ(entriesOf(dir.path()), QStringList{"a.rctable"}); // no temporary file left
-    EXPECT_EQ(contentsOf(fake.path).toStdString(), rc::formatTable(shown));
+    EXPECT_EQ(contentsOf(fake.path).toStdString(), rc::formatTable(shown).value);
 
     fillRows(window->rows(), {});
     QTest::keyClick(window->Edit1, Qt::Key_O, Qt::ControlModifier);
@@ -228,7 +229,7 @@ TEST_F(TableFileWindow, BadFilesAreRefusedNamingTheLineAndChangeNothing)
     writeFile(path, QByteArray::fromStdString(goodText()));
     fake.path = path;
     window.SpeedButton7->click();
-    EXPECT_EQ(tableOf(window.rows()), rc::parseTable(goodText()).table);
+    EXPECT_EQ(tableOf(window.rows()), rc::parseTable(goodText()).value);
     setDistinctRows(window.rows());
     fake.path.clear();
     Boxes boxes;
@@ -262,7 +263,7 @@ TEST_F(TableFileWindow, SavingReplacesTheFileWholeAndAFailedSaveKeepsTheOldOne)
     window.SpeedButton6->click();
     setDistinctRows(window.rows());
     window.SpeedButton6->click();
-    EXPECT_EQ(contentsOf(path).toStdString(), rc::formatTable(tableOf(window.rows())));
+    EXPECT_EQ(contentsOf(path).toStdString(), rc::formatTable(tableOf(window.rows())).value);
     EXPECT_EQ(entriesOf(dir.path()), QStringList{"t.rctable"});
     const QByteArray old = contentsOf(path);
 
