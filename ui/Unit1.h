@@ -134,13 +134,26 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The controls, made and placed (Unit1Controls.cpp).
     void createControls();
+    void setUpWindow();
+    void createToolPanel();
+    void createColumns();
+    FormRows::Controls createRows();
+    void createStatusBar();
+    void setKeyboardOrder(const FormRows::Controls& rows);
+
     void connectHandlers();
     void setStartRows();
     void handlePortClosed();
     void handleReadTimeout();
     // The one place a failure reaches the person: the status bar and the standard error box.
     void reportFailure(const QString& message);
+    // An expected refusal: status (a StatusReporter call, with args) says it in the status line,
+    // then a message box with no owner, which leaves the window usable while it is open.
+    template <typename Status, typename... Args>
+    void tellInOwnerlessBox(const QString& text, const QString& caption, unsigned flags,
+                            Status status, const Args&... args);
     // Runs a handler under the error guard.
     void guarded(void (TForm1::*handler)(QObject*), QObject* sender);
 

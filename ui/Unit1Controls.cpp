@@ -1,0 +1,305 @@
+// The main window's controls, made and placed: the window itself, the tool panel, the three
+// framed columns, the twelve rows, the status bar and the keyboard order. Each part is one
+// function; the handlers are in Unit1.cpp.
+#include "Unit1.h"
+
+#include "Accessible.h"
+#include "ComboBox.h"
+#include "ReadWatch.h"
+
+#include <QFrame>
+#include <QGroupBox>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QToolButton>
+
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr int ClientWidth = 439;
+constexpr int ClientHeight = 415;
+constexpr int RowPitch = 24;
+
+// The layout was made for "MS Sans Serif". Where it is missing, a condensed sans keeps every
+// text inside its control (the ordinary DejaVu Sans is too wide for the row labels).
+QFont sansFont(int pixelSize, bool bold)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                      QStringLiteral("DejaVu Sans Condensed")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+// The tool buttons' keys, SpeedButton1 to SpeedButton7. None is a key that a text field or a
+// selector uses itself (editing, the clipboard, F4 and Alt+Down for the list): function keys
+// for the receiver commands, Ctrl+letters that no field takes for the rest.
+const QKeySequence ToolKeys[] = {
+    QKeySequence(Qt::Key_F2),           // open/close the port
+    QKeySequence(Qt::Key_F5),           // read, as a refresh
+    QKeySequence(Qt::Key_F9),           // write, away from the read key; it asks first
+    QKeySequence(Qt::Key_F1),           // about, the help key
+    QKeySequence(Qt::CTRL | Qt::Key_Q), // exit, the desktops' quit key
+    QKeySequence(Qt::CTRL | Qt::Key_S), // save the table
+    QKeySequence(Qt::CTRL | Qt::Key_O), // load a table
+};
+
+// Every picture is drawn at each of its sizes (NAME-SIZE.png), so that a screen with more
+// pixels per point gets a drawing at its own resolution, not a 32-pixel one scaled up.
+constexpr int ButtonPictureSizes[] = {32, 40, 48, 64};
+constexpr int WindowIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+
+QString picturePath(const char* name, int size)
+{
+    return QStringLiteral(":/icons/%1-%2.png").arg(QLatin1String(name)).arg(size);
+}
+
+template <std::size_t N> QIcon pictureIcon(const char* name, const int (&sizes)[N])
+{
+    QIcon icon;
+    for (const int size : sizes)
+        icon.addFile(picturePath(name, size), QSize(size, size));
+    return icon;
+}
+
+template <std::size_t N>
+constexpr bool sameWords(const char* const (&a)[N], const char* const (&b)[N])
+{
+    for (std::size_t i = 0; i < N; ++i) {
+        if (std::string_view(a[i]) != std::string_view(b[i]))
+            return false;
+    }
+    return true;
+}
+
+QString twoDigits(int n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+void TForm1::createControls()
+{
+    installAccessibleInterfaces();
+    setUpWindow();
+    createToolPanel();
+    createColumns();
+    const FormRows::Controls rows = createRows();
+    m_rows = std::make_unique<FormRows>(rows);
+    createStatusBar();
+    m_readWatch = new ReadWatch(this);
+    BComPort1 = new TBComPort(this);
+    BComPort1->setObjectName(QStringLiteral("BComPort1"));
+    setKeyboardOrder(rows);
+}
+
+void TForm1::setUpWindow()
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(tr("Конфигуратор приёмника ДУ"));
+    setWindowIcon(pictureIcon("window", WindowIconSizes));
+    setFont(sansFont(11, false));
+    setFixedSize(ClientWidth, ClientHeight);
+    // The window itself can hold the focus (set from code only), so that disabling the port
+    // selector leaves it there instead of in the next field.
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void TForm1::createToolPanel()
+{
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel1->setGeometry(0, 0, ClientWidth, 57);
+
+    ComboBox25 = new ComboBox(Panel1);
+    ComboBox25->setObjectName(QStringLiteral("ComboBox25"));
+    ComboBox25->setGeometry(8, 16, 73, 24);
+    ComboBox25->setFont(sansFont(13, true));
+    ComboBox25->setEditText(QStringLiteral("COM1"));
+    ComboBox25->setToolTip(tr("Выбор порта"));
+    ComboBox25->setAccessibleName(ComboBox25->toolTip());
+    ComboBox25->lineEdit()->setAccessibleName(ComboBox25->toolTip());
+    ComboBox25->setAccessibleDescription(
+        tr("Последовательный порт, к которому подключён приёмник"));
+
+    // Each button's key is its own shortcut, so a screen reader tells it with the button; it
+    // works from any control and, the buttons taking no focus, leaves the focus where it was.
+    struct Tool
+    {
+        QToolButton** button;
+        const char* name;
+        const char* hint;
+        const char* description;
+        QKeySequence key;
+        const char* icon;
+    };
+    const Tool buttons[] = {
+        {&SpeedButton1, "SpeedButton1", QT_TR_NOOP("Открыть/Закрыть порт"),
+         QT_TR_NOOP("Открывает выбранный порт или закрывает открытый"), ToolKeys[0], "port-closed"},
+        {&SpeedButton2, "SpeedButton2", QT_TR_NOOP("Считать настройки из приёмника"),
+         QT_TR_NOOP("Просит приёмник прислать настройки двенадцати выходов"), ToolKeys[1], "read"},
+        {&SpeedButton3, "SpeedButton3", QT_TR_NOOP("Записать настройки в приёмник"),
+         QT_TR_NOOP("Отправляет таблицу в приёмник после подтверждения"), ToolKeys[2], "write"},
+        {&SpeedButton4, "SpeedButton4", QT_TR_NOOP("От автора"),
+         QT_TR_NOOP("О программе и её разработчиках"), ToolKeys[3], "about"},
+        {&SpeedButton5, "SpeedButton5", QT_TR_NOOP("Выход"),
+         QT_TR_NOOP("Закрывает порт и программу"), ToolKeys[4], "exit"},
+        {&SpeedButton6, "SpeedButton6", QT_TR_NOOP("Сохранить таблицу в файл"),
+         QT_TR_NOOP("Сохраняет двенадцать строк таблицы в файл"), ToolKeys[5], "save-table"},
+        {&SpeedButton7, "SpeedButton7", QT_TR_NOOP("Загрузить таблицу из файла"),
+         QT_TR_NOOP("Заполняет таблицу из файла, не записывая её в приёмник"), ToolKeys[6],
+         "load-table"},
+    };
+    int left = 88;
+    for (const Tool& tool : buttons) {
+        auto* button = new ToolButton(Panel1);
+        button->setObjectName(QString::fromLatin1(tool.name));
+        button->setGeometry(left, 8, 41, 41);
+        button->setToolTip(tr(tool.hint));
+        button->setAccessibleName(tr(tool.hint));
+        button->setAccessibleDescription(tr(tool.description));
+        button->setShortcut(tool.key);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setIconSize(QSize(32, 32));
+        button->setIcon(pictureIcon(tool.icon, ButtonPictureSizes));
+        *tool.button = button;
+        left += 48;
+    }
+    // The toggle shows whether the port is open.
+    QIcon portIcon = pictureIcon("port-closed", ButtonPictureSizes);
+    for (const int size : ButtonPictureSizes)
+        portIcon.addFile(picturePath("port-open", size), QSize(size, size), QIcon::Normal,
+                         QIcon::On);
+    SpeedButton1->setIcon(portIcon);
+    SpeedButton1->setCheckable(true);
+}
+
+void TForm1::createColumns()
+{
+    auto makeGroup = [this](const char* name, const QString& caption, int x, int width) {
+        auto* group = new QGroupBox(caption, this);
+        group->setObjectName(QString::fromLatin1(name));
+        group->setGeometry(x, 64, width, 321);
+        group->setFont(sansFont(13, true));
+        return group;
+    };
+    GroupBox1 = makeGroup("GroupBox1", tr("Код кнопки"), 96, 105);
+    GroupBox2 = makeGroup("GroupBox2", tr("Действие"), 208, 153);
+    GroupBox3 = makeGroup("GroupBox3", tr("Время"), 368, 65);
+}
+
+FormRows::Controls TForm1::createRows()
+{
+    // The protocol's action words in the person's language; the table file keeps them as they
+    // are in every language. Listed here as well for the translation tools, and checked to be
+    // the same words.
+    static constexpr const char* ActionWords[] = {QT_TR_NOOP("Включение"), QT_TR_NOOP("Выключение"),
+                                                  QT_TR_NOOP("Переключение")};
+    static_assert(sameWords(ActionWords, rc::ActionNames), "the protocol's action words");
+    QStringList actionItems;
+    for (const char* name : rc::ActionNames)
+        actionItems << tr(name);
+    QStringList timeItems;
+    for (int t = 1; t <= rc::TimeItemCount; ++t)
+        timeItems << QString::number(t);
+
+    // Each output's label and controls, by the names they are known under: row n is Labeln,
+    // Editn, ComboBoxn and ComboBox(n + 12).
+    QLabel** const labels[] = {&Label1, &Label2, &Label3, &Label4,  &Label5,  &Label6,
+                               &Label7, &Label8, &Label9, &Label10, &Label11, &Label12};
+    QLineEdit** const edits[] = {&Edit1, &Edit2, &Edit3, &Edit4,  &Edit5,  &Edit6,
+                                 &Edit7, &Edit8, &Edit9, &Edit10, &Edit11, &Edit12};
+    ComboBox** const selectors[] = {&ComboBox1,  &ComboBox2,  &ComboBox3,  &ComboBox4,  &ComboBox5,
+                                    &ComboBox6,  &ComboBox7,  &ComboBox8,  &ComboBox9,  &ComboBox10,
+                                    &ComboBox11, &ComboBox12, &ComboBox13, &ComboBox14, &ComboBox15,
+                                    &ComboBox16, &ComboBox17, &ComboBox18, &ComboBox19, &ComboBox20,
+                                    &ComboBox21, &ComboBox22, &ComboBox23, &ComboBox24};
+
+    auto makeSelector = [](QGroupBox* group, int number, const QStringList& items) {
+        auto* box = new ComboBox(group);
+        box->setObjectName(QStringLiteral("ComboBox%1").arg(number));
+        box->addItems(items);
+        box->setCurrentIndex(-1);
+        box->setEditText(QStringLiteral("ComboBox1")); // design text until a row is set
+        return box;
+    };
+
+    FormRows::Controls controls;
+    for (int n = 1; n <= rc::OutputCount; ++n) {
+        const int top = 24 + RowPitch * (n - 1);
+
+        auto* label = new QLabel(tr("Выход %1", "row label, 80 px").arg(twoDigits(n)), this);
+        label->setObjectName(QStringLiteral("Label%1").arg(n));
+        label->setGeometry(8, 88 + RowPitch * (n - 1), 80, 20);
+        label->setFont(sansFont(16, true));
+
+        // A screen reader names each control by its row and its column: "Выход 03, Время".
+        // The row's spoken name need not fit the label.
+        const QString output = tr("Выход %1", "spoken row name").arg(twoDigits(n));
+        auto named = [output](QWidget* control, const QGroupBox* column,
+                              const QString& description) {
+            const QString name = output + QStringLiteral(", ") + column->title();
+            control->setAccessibleName(name);
+            control->setAccessibleDescription(description);
+            if (auto* box = qobject_cast<ComboBox*>(control))
+                box->lineEdit()->setAccessibleName(name); // where the typing goes
+        };
+
+        auto* edit = new QLineEdit(QStringLiteral("FFFFFFFF"), GroupBox1);
+        edit->setObjectName(QStringLiteral("Edit%1").arg(n));
+        edit->setGeometry(8, top, 89, 24);
+        named(edit, GroupBox1,
+              tr("Восемь знаков, последние четыре — шестнадцатеричные цифры. Код, присланный "
+                 "приёмником, попадает в поле с фокусом"));
+        label->setBuddy(edit);
+
+        ComboBox* action = makeSelector(GroupBox2, n, actionItems);
+        action->setGeometry(8, n <= 7 ? top : top + 1, 137, 24);
+        named(action, GroupBox2, tr("Что кнопка пульта делает с выходом"));
+
+        ComboBox* time = makeSelector(GroupBox3, n + rc::OutputCount, timeItems);
+        time->setGeometry(8, top, 49, 24);
+        time->setMaxVisibleItems(8);
+        named(time, GroupBox3, tr("Время от 1 до 16"));
+
+        *labels[n - 1] = label;
+        *edits[n - 1] = edit;
+        *selectors[n - 1] = action;
+        *selectors[n - 1 + rc::OutputCount] = time;
+        controls[n - 1] = {edit, action, time};
+    }
+    return controls;
+}
+
+void TForm1::createStatusBar()
+{
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(true);
+    StatusBar1->setGeometry(0, ClientHeight - 17, ClientWidth, 17);
+    m_status = std::make_unique<StatusReporter>(StatusBar1);
+}
+
+void TForm1::setKeyboardOrder(const FormRows::Controls& rows)
+{
+    // The code fields, the action selectors, the time selectors, the port selector; Qt's chain
+    // wraps round by itself.
+    std::vector<QWidget*> order;
+    for (const RowControls& row : rows)
+        order.push_back(row.code);
+    for (const RowControls& row : rows)
+        order.push_back(row.action);
+    for (const RowControls& row : rows)
+        order.push_back(row.time);
+    order.push_back(ComboBox25);
+    for (std::size_t i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
