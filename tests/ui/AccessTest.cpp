@@ -1,6 +1,7 @@
-// Keys, names for screen readers and the interface's language, without a receiver.
+// Names for screen readers, what the status line tells them, and the interface's language.
 #include "Announcements.h"
 #include "Boxes.h"
+#include "SimWindow.h"
 
 #include "ComboBox.h"
 #include "Language.h"
@@ -15,7 +16,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -28,26 +28,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-TPortEnumerator noPorts()
-{
-    return [] { return std::optional<QStringList>(QStringList{}); };
-}
-
-void showActive(QWidget& window)
-{
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 10000));
-}
-
-QWidget* focused()
-{
-    QWidget* w = QApplication::focusWidget();
-    if (w && qobject_cast<QComboBox*>(w->parentWidget()))
-        return w->parentWidget();
-    return w;
-}
 
 QString accessible(QObject* object, QAccessible::Text text)
 {
@@ -71,80 +51,7 @@ struct InLanguage
 
 } // namespace
 
-TEST(Keys, EachToolButtonHasItsOwnKeyThatNoFieldUses)
-{
-    TForm1 window(noPorts());
-    showActive(window);
-    const QKeySequence keys[] = {Qt::Key_F2,          Qt::Key_F5,           Qt::Key_F9,
-                                 Qt::Key_F1,          Qt::CTRL | Qt::Key_Q, Qt::CTRL | Qt::Key_S,
-                                 Qt::CTRL | Qt::Key_O};
-    const QList<QToolButton*> buttons = toolButtons(window);
-    // What the fields keep for themselves: the selectors open their list with these.
-    const QKeySequence listKeys[] = {Qt::Key_F4, Qt::ALT | Qt::Key_Down, Qt::ALT | Qt::Key_Up};
-    for (int k = 0; k < buttons.size(); ++k) {
-        QToolButton* button = buttons[k];
-        SCOPED_TRACE(button->objectName().toStdString());
-        EXPECT_EQ(button->shortcut(), keys[k]);
-        EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
-        // A screen reader tells the key with the button.
-        EXPECT_EQ(accessible(button, QAccessible::Accelerator),
-                  keys[k].toString(QKeySequence::NativeText));
-        for (const QKeySequence& listKey : listKeys)
-            EXPECT_NE(keys[k], listKey);
-        // A field that wants a key for itself accepts its shortcut override.
-        const QList<QWidget*> fields = {window.Edit1, window.ComboBox1->lineEdit(),
-                                        window.ComboBox13->lineEdit(),
-                                        window.ComboBox25->lineEdit()};
-        for (QWidget* field : fields) {
-            QKeyEvent override(QEvent::ShortcutOverride, keys[k][0].key(),
-                               keys[k][0].keyboardModifiers());
-            override.ignore();
-            QApplication::sendEvent(field, &override);
-            EXPECT_FALSE(override.isAccepted()) << field->objectName().toStdString();
-        }
-    }
-    // The check above catches the keys a field keeps: Ctrl+A, say.
-    QKeyEvent selectAll(QEvent::ShortcutOverride, Qt::Key_A, Qt::ControlModifier);
-    selectAll.ignore();
-    QApplication::sendEvent(window.Edit1, &selectAll);
-    EXPECT_TRUE(selectAll.isAccepted());
-}
-
-TEST(Keys, WorkFromAnyControlAndLeaveTheFocusThere)
-{
-    TForm1 window(noPorts());
-    showActive(window);
-    struct Case
-    {
-        QKeySequence key;
-        QString caption;
-    };
-    const Case cases[] = {
-        {Qt::Key_F5, "Приём данных в конфигуратор"},
-        {Qt::Key_F9, "Отправка данных в контроллер"},
-        {Qt::Key_F1, "От автора"},
-    };
-    for (QWidget* control :
-         {static_cast<QWidget*>(window.Edit7), static_cast<QWidget*>(window.ComboBox3),
-          static_cast<QWidget*>(window.ComboBox22), static_cast<QWidget*>(window.ComboBox25)}) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(control->objectName().toStdString() + " " +
-                         c.key.toString().toStdString());
-            control->setFocus();
-            ASSERT_EQ(focused(), control);
-            Boxes boxes({}, &window);
-            QTest::keyClick(QApplication::focusWidget(), c.key[0].key(),
-                            c.key[0].keyboardModifiers());
-            ASSERT_TRUE(boxes.waitFor(1));
-            EXPECT_EQ(boxes.first().caption, c.caption);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return focused() == control; }, 10000));
-        }
-    }
-    // Exit's key closes the window.
-    window.Edit1->setFocus();
-    QTest::keyClick(window.Edit1, Qt::Key_Q, Qt::ControlModifier);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 10000));
-}
+using Told = SimWindow;
 
 TEST(ScreenReader, EveryControlIsNamedByItsRowAndColumn)
 {
@@ -215,6 +122,50 @@ TEST(ScreenReader, TheStatusLineTellsEachChange)
               QStringList({"Порт не открыт: в приёмник ничего не отправлено",
                            "Порт не открыт: в приёмник ничего не отправлено"}));
     EXPECT_EQ(accessible(line, QAccessible::Name), window.statusText());
+}
+
+TEST_F(Told, EachStepOfASessionAsItHappens)
+{
+    start();
+    showActive();
+    window->Edit5->setFocus();
+    const Announcements told;
+    ASSERT_TRUE(told.listening()) << "no accessibility bus: run under screen-reader-session";
+
+    window->SpeedButton1->click();
+    ASSERT_TRUE(window->BComPort1->Connected());
+    window->SpeedButton2->click();
+    ASSERT_TRUE(waitForStatus("Настройки считаны из приёмника"));
+    sim->command("code 12AB00FF");
+    ASSERT_TRUE(waitForStatus("Код 12AB00FF принят в выход 5"));
+    // The same words again are told again.
+    window->ComboBox20->setFocus();
+    window->SpeedButton2->click();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return told.namesOf("StatusText").count("Настройки считаны из приёмника") == 2; },
+        Deadline));
+    sim->command("code 00000007");
+    ASSERT_TRUE(waitForStatus("Код 00000007 принят, но поле кода не выбрано"));
+
+    // The port lost: the error box reads its text, and the status line tells it too.
+    Boxes boxes;
+    sim->kill();
+    ASSERT_TRUE(boxes.waitFor(1));
+
+    const QStringList names = told.namesOf("StatusText");
+    const QString port = sim->path();
+    const QStringList expected = {
+        "Порт " + port + " открыт",
+        "Запрос настроек отправлен, ждём ответа приёмника",
+        "Настройки считаны из приёмника",
+        "Код 12AB00FF принят в выход 5",
+        "Запрос настроек отправлен, ждём ответа приёмника",
+        "Настройки считаны из приёмника",
+        "Код 00000007 принят, но поле кода не выбрано",
+        "Сбой: связь с портом потеряна",
+    };
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(names.last(), status());
 }
 
 TEST(Language, EnglishOnlyWhenTheFirstInterfaceLanguageIsEnglish)

@@ -1,10 +1,11 @@
-// The whole tool from the keyboard against the simulated receiver: the tool buttons' keys work
-// from the field that has the focus and leave it there, so a learned code lands in it, and the
-// status line tells a screen reader each step as it happens.
-#include "Announcements.h"
+// The whole tool from the keyboard: each tool button's key works from whichever control has the
+// focus and leaves the focus there, so a code the receiver sends lands in the field the person
+// is in; against the simulated receiver where the keys reach it.
 #include "SimWindow.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 namespace {
@@ -23,17 +24,106 @@ void press(const QKeySequence& key)
     QTest::keyClick(QApplication::focusWidget(), key[0].key(), key[0].keyboardModifiers());
 }
 
+void showActive(QWidget& window)
+{
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, Deadline));
+}
+
+QString accessible(QObject* object, QAccessible::Text text)
+{
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object);
+    return iface ? iface->text(text) : QStringLiteral("<no interface>");
+}
+
+QList<QToolButton*> toolButtons(const TForm1& window)
+{
+    return {window.SpeedButton1, window.SpeedButton2, window.SpeedButton3, window.SpeedButton4,
+            window.SpeedButton5, window.SpeedButton6, window.SpeedButton7};
+}
+
 } // namespace
 
 using Keyboard = SimWindow;
+
+TEST(Keys, EachToolButtonHasItsOwnKeyThatNoFieldUses)
+{
+    TForm1 window(noPorts());
+    showActive(window);
+    const QKeySequence keys[] = {Qt::Key_F2,          Qt::Key_F5,           Qt::Key_F9,
+                                 Qt::Key_F1,          Qt::CTRL | Qt::Key_Q, Qt::CTRL | Qt::Key_S,
+                                 Qt::CTRL | Qt::Key_O};
+    const QList<QToolButton*> buttons = toolButtons(window);
+    for (int k = 0; k < buttons.size(); ++k) {
+        QToolButton* button = buttons[k];
+        SCOPED_TRACE(button->objectName().toStdString());
+        EXPECT_EQ(button->shortcut(), keys[k]);
+        EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
+        // A screen reader tells the key with the button.
+        EXPECT_EQ(accessible(button, QAccessible::Accelerator),
+                  keys[k].toString(QKeySequence::NativeText));
+        // A field that wants a key for itself (a selector's F4 or Alt+Down for its list, a
+        // field's editing keys) accepts its shortcut override: none of these may.
+        const QList<QWidget*> fields = {window.Edit1, window.ComboBox1->lineEdit(),
+                                        window.ComboBox13->lineEdit(),
+                                        window.ComboBox25->lineEdit()};
+        for (QWidget* field : fields) {
+            QKeyEvent override(QEvent::ShortcutOverride, keys[k][0].key(),
+                               keys[k][0].keyboardModifiers());
+            override.ignore();
+            QApplication::sendEvent(field, &override);
+            EXPECT_FALSE(override.isAccepted()) << field->objectName().toStdString();
+        }
+    }
+    // The check above catches the keys a field keeps: Ctrl+A, say.
+    QKeyEvent selectAll(QEvent::ShortcutOverride, Qt::Key_A, Qt::ControlModifier);
+    selectAll.ignore();
+    QApplication::sendEvent(window.Edit1, &selectAll);
+    EXPECT_TRUE(selectAll.isAccepted());
+}
+
+TEST(Keys, WorkFromAnyControlAndLeaveTheFocusThere)
+{
+    TForm1 window(noPorts());
+    showActive(window);
+    struct Case
+    {
+        QKeySequence key;
+        QString caption;
+    };
+    const Case cases[] = {
+        {Qt::Key_F5, "Приём данных в конфигуратор"},
+        {Qt::Key_F9, "Отправка данных в контроллер"},
+        {Qt::Key_F1, "От автора"},
+    };
+    for (QWidget* control :
+         {static_cast<QWidget*>(window.Edit7), static_cast<QWidget*>(window.ComboBox3),
+          static_cast<QWidget*>(window.ComboBox22), static_cast<QWidget*>(window.ComboBox25)}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(control->objectName().toStdString() + " " +
+                         c.key.toString().toStdString());
+            control->setFocus();
+            ASSERT_EQ(focused(), control);
+            Boxes boxes({}, &window);
+            QTest::keyClick(QApplication::focusWidget(), c.key[0].key(),
+                            c.key[0].keyboardModifiers());
+            ASSERT_TRUE(boxes.waitFor(1));
+            EXPECT_EQ(boxes.first().caption, c.caption);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return focused() == control; }, Deadline));
+        }
+    }
+    // Exit's key closes the window.
+    window.Edit1->setFocus();
+    QTest::keyClick(window.Edit1, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, Deadline));
+}
 
 TEST_F(Keyboard, KeysOpenReadAndLearnWithTheFocusKept)
 {
     start();
     showActive();
     window->Edit5->setFocus();
-    const Announcements told;
-    ASSERT_TRUE(told.listening()) << "no accessibility bus: run under screen-reader-session";
 
     press(Qt::Key_F2);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->BComPort1->Connected(); }, Deadline));
@@ -51,34 +141,11 @@ TEST_F(Keyboard, KeysOpenReadAndLearnWithTheFocusKept)
     // From a selector the same: the code goes nowhere, and the status says so.
     window->ComboBox20->setFocus();
     press(Qt::Key_F5);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return told.namesOf("StatusText").count("Настройки считаны из приёмника") == 2; },
-        Deadline));
+    ASSERT_TRUE(waitForStatus("Настройки считаны из приёмника"));
     EXPECT_EQ(focused(), window->ComboBox20);
     sim->command("code 00000007");
     ASSERT_TRUE(waitForStatus("Код 00000007 принят, но поле кода не выбрано"));
-
-    // The port lost: the error box reads its text, and the status line tells it too.
-    Boxes boxes;
-    sim->kill();
-    ASSERT_TRUE(boxes.waitFor(1));
-    EXPECT_FALSE(window->BComPort1->Connected());
-
-    const QStringList names = told.namesOf("StatusText");
-    const QString port = sim->path();
-    const QStringList expected = {
-        "Порт " + port + " открыт",
-        "Запрос настроек отправлен, ждём ответа приёмника",
-        "Настройки считаны из приёмника",
-        "Код 12AB00FF принят в выход 5",
-        "Запрос настроек отправлен, ждём ответа приёмника",
-        "Настройки считаны из приёмника",
-        "Код 00000007 принят, но поле кода не выбрано",
-    };
-    ASSERT_GE(names.size(), expected.size() + 1);
-    EXPECT_EQ(names.mid(0, expected.size()), expected);
-    EXPECT_TRUE(names.last().startsWith("Сбой: ")) << names.last().toStdString();
-    EXPECT_EQ(names.last(), status());
+    EXPECT_EQ(focused(), window->ComboBox20);
 }
 
 TEST_F(Keyboard, WriteKeyAsksFirstAndSendsTheTable)

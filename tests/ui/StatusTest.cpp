@@ -137,9 +137,8 @@ TEST_F(Status, AFailureIsSaidWhileItsBoxIsOpenAndAfter)
     });
     sim->kill();
     ASSERT_TRUE(boxes.waitFor(1));
-    QString message = boxes.first().text.chopped(1); // without the box's full stop
-    message[0] = message[0].toLower();
-    EXPECT_EQ(during, "Сбой: " + message);
+    EXPECT_EQ(boxes.first().text, QString("Связь с портом потеряна."));
+    EXPECT_EQ(during, QString("Сбой: связь с портом потеряна"));
     EXPECT_EQ(status(), during);
 }
 
