@@ -5,9 +5,12 @@
 #include "Receiver.h"
 #include "Version.h"
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <poll.h>
 #include <sstream>
 #include <sys/stat.h>
@@ -27,6 +30,10 @@ const char Usage[] =
     "  --state FILE     load the outputs from FILE (missing: defaults), save after each write\n"
     "  --no-pace        send at once instead of at the line rate of 9600 bit/s\n"
     "  --ignore-reads   log read requests but do not answer them\n"
+    "  --drop-write N   store only outputs 1 to N (0 to 12) of the next write frame, as a\n"
+    "                   receiver that failed to store the rest\n"
+    "  --store-delay MS ignore a read request that comes within MS milliseconds after a\n"
+    "                   write frame, as a receiver still storing\n"
     "  --help           show this text and exit\n"
     "  --version        show the version and exit\n"
     "Commands on standard input, one a line:\n"
@@ -43,7 +50,23 @@ struct Options
     std::string device, link, state;
     bool pace = true;
     bool ignoreReads = false;
+    int dropWrite = -1; // outputs stored of the next write frame; -1 for all of every frame
+    std::chrono::milliseconds storeDelay{0};
 };
+
+// A whole number from min to max, written in decimal digits only.
+bool parseNumber(const std::string& text, long min, long max, long& value)
+{
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != text.npos)
+        return false;
+    value = std::stol(text);
+    return value >= min && value <= max;
+}
+
+std::string twoDigits(int n)
+{
+    return (n < 10 ? "0" : "") + std::to_string(n);
+}
 
 void logLine(const std::string& line)
 {
@@ -66,9 +89,26 @@ bool parseOptions(int argc, char** argv, Options& options)
             options.pace = false;
         else if (arg == "--ignore-reads")
             options.ignoreReads = true;
-        else {
+        else if ((arg == "--drop-write" || arg == "--store-delay") && hasValue) {
+            const std::string text = argv[++i];
+            const bool drop = arg == "--drop-write";
+            long value = 0;
+            if (!parseNumber(text, 0, drop ? rc::OutputCount : 600000, value)) {
+                std::cerr << "rc-receiver-sim: option '" << arg << "' wants "
+                          << (drop ? "a number of outputs from 0 to 12"
+                                   : "milliseconds from 0 to 600000")
+                          << ", not '" << text
+                          << "'\nTry 'rc-receiver-sim --help' for more information.\n";
+                return false;
+            }
+            if (drop)
+                options.dropWrite = static_cast<int>(value);
+            else
+                options.storeDelay = std::chrono::milliseconds(value);
+        } else {
             std::string why = "unknown option '" + arg + "'";
-            if (arg == "--device" || arg == "--link" || arg == "--state")
+            if (arg == "--device" || arg == "--link" || arg == "--state" || arg == "--drop-write" ||
+                arg == "--store-delay")
                 why = "option '" + arg + "' needs a value";
             else if (arg.empty() || arg[0] != '-')
                 why = "unexpected argument '" + arg + "'";
@@ -152,7 +192,7 @@ class Simulator
 {
 public:
     Simulator(sim::Line& line, const Options& options, const sim::Table& table)
-        : m_line(line), m_options(options), m_table(table)
+        : m_line(line), m_options(options), m_table(table), m_dropWrite(options.dropWrite)
     {}
 
     int run();
@@ -167,7 +207,9 @@ private:
     const Options& m_options;
     sim::Table m_table;
     sim::FrameReader m_reader;
-    std::string m_input; // standard input not yet ended by a newline
+    int m_dropWrite;                                // as Options::dropWrite, until it is used
+    std::optional<sim::Clock::time_point> m_stored; // when the last write frame was complete
+    std::string m_input;                            // standard input not yet ended by a newline
     bool m_quit = false;
     int m_exitCode = 0;
 };
@@ -261,17 +303,26 @@ void Simulator::handleEvent(const sim::FrameReader::Event& event)
     case Event::ReadRequest:
         if (m_options.ignoreReads) {
             logLine("< ignored-read " + hex);
+        } else if (m_stored && sim::Clock::now() < *m_stored + m_options.storeDelay) {
+            logLine("< ignored-read " + hex + " (storing)");
         } else {
             logLine("< read " + hex);
             send("reply", sim::settingsReply(m_table));
         }
         break;
     case Event::WriteFrame: {
-        m_table = sim::tableOfWriteFrame(event.bytes);
+        const sim::Table received = sim::tableOfWriteFrame(event.bytes);
+        const int stored = m_dropWrite >= 0 ? m_dropWrite : rc::OutputCount;
+        m_dropWrite = -1;
+        std::copy(received.begin(), received.begin() + stored, m_table.begin());
+        m_stored = sim::Clock::now();
         std::string error;
         if (!m_options.state.empty() && !sim::saveTable(m_options.state, m_table, error))
             std::cerr << "rc-receiver-sim: " << error << '\n';
-        logLine("< write " + hex);
+        if (stored == rc::OutputCount)
+            logLine("< write " + hex);
+        else
+            logLine("< write " + hex + " (outputs " + twoDigits(stored + 1) + " to 12 not stored)");
         break;
     }
     case Event::Stray:

@@ -336,6 +336,69 @@ TEST_F(SimTest, IgnoreReadsLogsTheRequestAndAnswersNothing)
     m_port->expectOnlySentinel(*m_sim);
 }
 
+TEST_F(SimTest, DropWriteStoresTheFirstOutputsOfTheNextFrameOnly)
+{
+    start({QStringLiteral("--no-pace"), QStringLiteral("--drop-write"), QStringLiteral("5")});
+    const SimProcess::Table before = dump();
+    const Bytes first = writeFrame(1);
+    m_port->send(first);
+    ASSERT_TRUE(m_sim->waitForLine(QStringLiteral("< write ")));
+    EXPECT_EQ(m_sim->lastLine(), QStringLiteral("< write ") + hexText(first) +
+                                     QStringLiteral(" (outputs 06 to 12 not stored)"));
+    const SimProcess::Table received = sim::tableOfWriteFrame(first);
+    SimProcess::Table expected = before;
+    std::copy(received.begin(), received.begin() + 5, expected.begin());
+    EXPECT_EQ(dump(), expected);
+
+    const Bytes second = writeFrame(2); // stored whole
+    m_port->send(second);
+    ASSERT_TRUE(m_sim->waitForLine(QStringLiteral("< write ")));
+    EXPECT_EQ(m_sim->lastLine(), QStringLiteral("< write ") + hexText(second));
+    EXPECT_EQ(dump(), sim::tableOfWriteFrame(second));
+}
+
+TEST_F(SimTest, StoreDelayIgnoresReadsRightAfterAWriteFrame)
+{
+    start({QStringLiteral("--no-pace"), QStringLiteral("--store-delay"), QStringLiteral("400")});
+    EXPECT_EQ(m_port->read().size(), rc::FrameLength); // no write yet: answered
+    ASSERT_TRUE(m_sim->waitForLine(QStringLiteral("< read 31")));
+    const Bytes frame = writeFrame(3);
+    QElapsedTimer sinceWrite;
+    m_port->send(frame);
+    sinceWrite.start();
+    m_port->send(bytesOf({rc::ReadRequestByte}));
+    ASSERT_TRUE(m_sim->waitForLine(QStringLiteral("< write ")));
+    ASSERT_TRUE(m_sim->waitForLine(QStringLiteral("< ignored-read 31 (storing)")));
+    if (sinceWrite.elapsed() < 400)
+        EXPECT_EQ(m_port->receive(1, 400 - int(sinceWrite.elapsed())), Bytes());
+    const QDeadlineTimer deadline(WaitMs); // asking again after the delay gets the new table
+    Bytes reply;
+    while (reply.empty() && !deadline.hasExpired()) {
+        m_port->send(bytesOf({rc::ReadRequestByte}));
+        reply = m_port->receive(rc::FrameLength, 200);
+    }
+    EXPECT_GE(sinceWrite.elapsed(), 400);
+    Bytes expected = frame;
+    expected[0] = static_cast<char>(rc::FrameLength);
+    EXPECT_EQ(hexText(reply), hexText(expected));
+}
+
+TEST(SimOptions, RefusesBadNumbers)
+{
+    for (const char* args : {"--drop-write 13", "--drop-write -1", "--drop-write x",
+                             "--store-delay 1.5", "--store-delay ''"}) {
+        SCOPED_TRACE(args);
+        QStringList list = QString::fromLatin1(args).split(QLatin1Char(' '));
+        if (list[1] == QLatin1String("''"))
+            list[1].clear();
+        QProcess sim;
+        sim.start(SimProcess::program(), list);
+        ASSERT_TRUE(sim.waitForFinished(WaitMs));
+        EXPECT_EQ(sim.exitCode(), 2);
+        EXPECT_TRUE(sim.readAllStandardError().contains("wants ")) << args;
+    }
+}
+
 TEST(SimExit, ExitsCleanlyAndRemovesItsLink)
 {
     enum Stop
