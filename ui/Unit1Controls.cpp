@@ -5,16 +5,17 @@
 
 #include "Accessible.h"
 #include "ComboBox.h"
+#include "PictureIcon.h"
 #include "ReadWatch.h"
 
 #include <QFrame>
 #include <QGroupBox>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QToolButton>
 
+#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -51,21 +52,15 @@ const QKeySequence ToolKeys[] = {
 };
 
 // Every picture is drawn at each of its sizes (NAME-SIZE.png), so that a screen with more
-// pixels per point gets a drawing at its own resolution, not a 32-pixel one scaled up.
+// pixels per point gets a drawing at its own resolution, not a 32-pixel one scaled up; each is
+// read when first needed.
 constexpr int ButtonPictureSizes[] = {32, 40, 48, 64};
 constexpr int WindowIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 
-QString picturePath(const char* name, int size)
+template <std::size_t N>
+QIcon pictureIcon(const char* name, const int (&sizes)[N], const char* onName = nullptr)
 {
-    return QStringLiteral(":/icons/%1-%2.png").arg(QLatin1String(name)).arg(size);
-}
-
-template <std::size_t N> QIcon pictureIcon(const char* name, const int (&sizes)[N])
-{
-    QIcon icon;
-    for (const int size : sizes)
-        icon.addFile(picturePath(name, size), QSize(size, size));
-    return icon;
+    return ::pictureIcon(name, std::vector<int>(std::begin(sizes), std::end(sizes)), onName);
 }
 
 template <std::size_t N>
@@ -174,11 +169,7 @@ void TForm1::createToolPanel()
         left += 48;
     }
     // The toggle shows whether the port is open.
-    QIcon portIcon = pictureIcon("port-closed", ButtonPictureSizes);
-    for (const int size : ButtonPictureSizes)
-        portIcon.addFile(picturePath("port-open", size), QSize(size, size), QIcon::Normal,
-                         QIcon::On);
-    SpeedButton1->setIcon(portIcon);
+    SpeedButton1->setIcon(pictureIcon("port-closed", ButtonPictureSizes, "port-open"));
     SpeedButton1->setCheckable(true);
 }
 
