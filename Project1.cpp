@@ -9,8 +9,8 @@
 #include <QApplication>
 #include <QLocale>
 
+#include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <string>
 
 #ifdef Q_OS_WIN
@@ -138,9 +138,13 @@ void print(const std::string& text, bool error)
                 MB_OK | (error ? MB_ICONERROR : MB_ICONINFORMATION));
 }
 #else
+// Through C's streams: the C++ ones would set up their locales at every start, for a text
+// printed only on request.
 void print(const std::string& text, bool error)
 {
-    (error ? std::cerr : std::cout) << text << std::flush;
+    std::FILE* out = error ? stderr : stdout;
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fflush(out);
 }
 #endif
 
