@@ -29,18 +29,6 @@
 
 namespace {
 
-QString accessible(QObject* object, QAccessible::Text text)
-{
-    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object);
-    return iface ? iface->text(text) : QStringLiteral("<no interface>");
-}
-
-QList<QToolButton*> toolButtons(const TForm1& window)
-{
-    return {window.SpeedButton1, window.SpeedButton2, window.SpeedButton3, window.SpeedButton4,
-            window.SpeedButton5, window.SpeedButton6, window.SpeedButton7};
-}
-
 // The application set up in a language for one test, as the program starts; Russian again
 // afterwards, as the tests start.
 struct InLanguage

@@ -31,18 +31,6 @@ void showActive(QWidget& window)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window, Deadline));
 }
 
-QString accessible(QObject* object, QAccessible::Text text)
-{
-    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object);
-    return iface ? iface->text(text) : QStringLiteral("<no interface>");
-}
-
-QList<QToolButton*> toolButtons(const TForm1& window)
-{
-    return {window.SpeedButton1, window.SpeedButton2, window.SpeedButton3, window.SpeedButton4,
-            window.SpeedButton5, window.SpeedButton6, window.SpeedButton7};
-}
-
 } // namespace
 
 using Keyboard = SimWindow;

@@ -1,4 +1,5 @@
-// The real window against a simulated receiver, for the end-to-end, status and table file tests.
+// The real window against a simulated receiver, for the end-to-end, status, table file, keyboard
+// and screen-reader tests.
 #pragma once
 
 #include "Boxes.h"
@@ -9,6 +10,7 @@
 #include "SimProcess.h"
 #include "Unit1.h"
 
+#include <QAccessible>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
@@ -23,6 +25,19 @@ constexpr int Deadline = 10000; // ms
 inline TPortEnumerator noPorts()
 {
     return [] { return std::optional<QStringList>(QStringList{}); };
+}
+
+// What a screen reader is told of object.
+inline QString accessible(QObject* object, QAccessible::Text text)
+{
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object);
+    return iface ? iface->text(text) : QStringLiteral("<no interface>");
+}
+
+inline QList<QToolButton*> toolButtons(const TForm1& window)
+{
+    return {window.SpeedButton1, window.SpeedButton2, window.SpeedButton3, window.SpeedButton4,
+            window.SpeedButton5, window.SpeedButton6, window.SpeedButton7};
 }
 
 class SimWindow : public ::testing::Test
