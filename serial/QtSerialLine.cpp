@@ -1,17 +1,15 @@
 #include "QtSerialLine.h"
 
+#include "SysfsPorts.h"
+
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSerialPortInfo>
 
 #include <cerrno>
 
-#include <fcntl.h>
-#include <linux/serial.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
@@ -45,38 +43,6 @@ bool setModemLines(QSerialPort& serial, bool on)
            !modemLineFailed(serial, serial.setRequestToSend(on));
 }
 
-// A legacy 8250 port name is listed by the kernel whether or not a UART answers behind it.
-bool hasUart(const QString& name)
-{
-    const int fd = ::open(QFile::encodeName(QStringLiteral("/dev/") + name).constData(),
-                          O_RDWR | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        return errno == EACCES || errno == EBUSY; // there, but not ours to open now
-    serial_struct info{};
-    const bool known = ::ioctl(fd, TIOCGSERIAL, &info) != 0 || info.type != PORT_UNKNOWN;
-    ::close(fd);
-    return known;
-}
-
-// The serial devices the kernel lists: every tty backed by a device. This is the list Qt's
-// port enumeration gives too, without its walk through every attribute of every tty, which
-// cost the start-up tens of milliseconds.
-std::optional<QStringList> kernelPorts()
-{
-    QDir ttys(QStringLiteral("/sys/class/tty"));
-    if (!ttys.exists())
-        return std::nullopt;
-    QStringList names;
-    for (const QString& name : ttys.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (!QFileInfo::exists(ttys.filePath(name + QStringLiteral("/device"))))
-            continue;
-        if (name.startsWith(QLatin1String("ttyS")) && !hasUart(name))
-            continue;
-        names.append(name);
-    }
-    return names;
-}
-
 // Runs a copy of the event's callback: the callback may close the line, which drops the events.
 void tell(const std::function<void()>& event)
 {
@@ -91,14 +57,21 @@ std::unique_ptr<SerialLine> makeSystemLine()
     return std::make_unique<QtSerialLine>();
 }
 
+// The kernel's own list of ttys with a device is what Qt's port enumeration gives too, without
+// its walk through every attribute of every tty, which cost the start-up tens of milliseconds.
 std::optional<QStringList> listSystemPorts()
 {
-    if (auto names = kernelPorts())
+    if (auto names = sysfsPorts(QString()))
         return names;
     QStringList names;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
         names.append(info.portName());
     return names;
+}
+
+std::vector<PortInfo> describeSystemPorts(const QStringList& names)
+{
+    return sysfsDescribe(QString(), names);
 }
 
 QtSerialLine::QtSerialLine()

@@ -49,6 +49,16 @@ void StatusReporter::portListKept(const QString& why)
     show(tr("Список портов не обновлён: %1").arg(continued(why)));
 }
 
+void StatusReporter::portPlugged(const QString& name, const QString& brief)
+{
+    show(brief.isEmpty() ? tr("Подключён %1").arg(name) : tr("Подключён %1 — %2").arg(name, brief));
+}
+
+void StatusReporter::portUnplugged(const QString& name)
+{
+    show(tr("Отключён %1").arg(name));
+}
+
 void StatusReporter::readRequested()
 {
     show(tr("Запрос настроек отправлен, ждём ответа приёмника"));

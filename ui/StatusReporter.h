@@ -23,6 +23,9 @@ public:
     void portClosed(const QString& name);
     void portNotOpen(); // a command that needs the open port
     void portListKept(const QString& why);
+    // A port came or went; brief says what it is, or is empty.
+    void portPlugged(const QString& name, const QString& brief);
+    void portUnplugged(const QString& name);
 
     void readRequested();
     void noAnswer();

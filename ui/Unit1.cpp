@@ -59,13 +59,21 @@ struct UnitFinalization
 
 } // namespace
 
-TForm1::TForm1(TPortEnumerator ports, QWidget* parent) : QWidget(parent)
+TForm1::TForm1(TPortEnumerator ports, QWidget* parent)
+    : TForm1(PortSystem{std::move(ports), describeSystemPorts, makeSystemPortWatch}, parent)
+{}
+
+TForm1::TForm1(PortSystem ports, QWidget* parent) : QWidget(parent)
 {
     createControls();
-    BComPort1->setPortEnumerator(std::move(ports));
+    BComPort1->setPortEnumerator(std::move(ports.list));
+    m_portSelector =
+        new PortSelector(ComboBox25, BComPort1, m_status.get(), std::move(ports.describe), this);
     connectHandlers();
     m_status->portClosedAtStart();
     guarded(&TForm1::FormCreate, this);
+    if (ports.watch)
+        m_portSelector->follow(ports.watch());
 }
 
 TForm1::~TForm1()
@@ -95,6 +103,9 @@ void TForm1::connectHandlers()
     };
     BComPort1->OnRxChar = [this](TBComPort* sender, int count) { BComPort1RxChar(sender, count); };
     connect(BComPort1, &TBComPort::closed, this, &TForm1::handlePortClosed);
+    // Before the report, whose box may be open when the port's going is seen.
+    connect(BComPort1, &TBComPort::failed, m_portSelector,
+            [this] { m_portSelector->portLost(BComPort1->Port()); });
     connect(BComPort1, &TBComPort::failed, this, &TForm1::reportFailure);
     connect(m_readWatch, &ReadWatch::timedOut, this, &TForm1::handleReadTimeout);
 }
@@ -133,8 +144,7 @@ void TForm1::FormCreate(QObject*)
 {
     QStringList ports;
     BComPort1->EnumComPorts(ports);
-    ComboBox25->clear();
-    ComboBox25->addItems(ports);
+    m_portSelector->setPorts(ports);
     ComboBox25->setItemIndex(0);
     setStartRows();
 }
@@ -300,9 +310,7 @@ void TForm1::SpeedButton7Click(QObject*)
 
 void TForm1::ComboBox25DropDown(QObject*)
 {
-    QStringList ports;
-    BComPort1->EnumComPorts(ports); // a failure leaves the list as it is
-    ComboBox25->setItemsKeepingText(ports);
+    m_portSelector->refresh(); // a failure leaves the list as it is
 }
 
 void TForm1::BComPort1RxChar(TBComPort*, int Count)

@@ -5,6 +5,7 @@
 
 #include "BCPort.h"
 #include "FormRows.h"
+#include "PortSelector.h"
 #include "StatusReporter.h"
 #include "TableFileDialog.h"
 
@@ -38,6 +39,8 @@ class TForm1 : public QWidget
 public:
     // ports lists the system's serial devices for the port selector.
     explicit TForm1(TPortEnumerator ports = listSystemPorts, QWidget* parent = nullptr);
+    // ports gives the port list, what each port is, and the watch on ports coming and going.
+    explicit TForm1(PortSystem ports, QWidget* parent = nullptr);
     ~TForm1() override;
 
     QFrame* Panel1 = nullptr;
@@ -160,6 +163,7 @@ private:
     std::unique_ptr<FormRows> m_rows;
     std::unique_ptr<StatusReporter> m_status;
     ReadWatch* m_readWatch = nullptr;
+    PortSelector* m_portSelector = nullptr;
     QString m_lastTableFile; // suggested by the next file dialog
     bool m_placed = false;
 };

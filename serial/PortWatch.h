@@ -1,0 +1,29 @@
+// Tells when the system's serial devices may have changed (an adapter plugged in or pulled out),
+// as it happens, without polling: inotify on /dev on Linux, a change notification on the
+// registry's device map on Windows. Whoever listens lists the ports again and compares. Tests
+// emit changed() themselves.
+#pragma once
+
+#include <QObject>
+
+#include <chrono>
+#include <memory>
+
+class PortWatch : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit PortWatch(QObject* parent = nullptr) : QObject(parent) {}
+
+    // A plug-in is a few changes in a row (the device node, then its links); they are told as
+    // one, this long after the last.
+    static constexpr std::chrono::milliseconds Settle{200};
+
+signals:
+    void changed();
+};
+
+// The platform's watch; one that cannot be set up tells nothing, and the port list is still
+// read again each time the selector drops down.
+std::unique_ptr<PortWatch> makeSystemPortWatch();
