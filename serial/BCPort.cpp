@@ -52,6 +52,17 @@ QString messageOf(LineFailure failure)
     return QString();
 }
 
+// Case-insensitive text order in the user's locale: COM10 before COM2.
+void sortPorts(QStringList& names)
+{
+    QCollator collator{QLocale()};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(false);
+    std::sort(names.begin(), names.end(), [&collator](const QString& a, const QString& b) {
+        return collator.compare(a, b) < 0;
+    });
+}
+
 [[noreturn]] void fail(const QString& message)
 {
     throw ESerialError(message);
@@ -70,7 +81,9 @@ void failOn(LineFailure failure)
 
 } // namespace
 
-ESerialError::ESerialError(const QString& message) : std::runtime_error(message.toStdString()) {}
+ESerialError::ESerialError(const QString& message, const Diagnosis& diagnosis)
+    : std::runtime_error(message.toStdString()), m_diagnosis(diagnosis)
+{}
 
 QString ESerialError::message() const
 {
@@ -115,14 +128,19 @@ void TBComPort::EnumComPorts(QStringList& list) const
     std::optional<QStringList> names = m_enumerator();
     if (!names)
         fail(RegistryMessage);
-
-    QCollator collator{QLocale()};
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setNumericMode(false);
-    std::sort(names->begin(), names->end(), [&collator](const QString& a, const QString& b) {
-        return collator.compare(a, b) < 0;
-    });
+    sortPorts(*names);
     list = *names;
+}
+
+Diagnosis TBComPort::systemDiagnosis(LineFailure failure, const QString& port) const
+{
+    std::optional<QStringList> ports;
+    if (failure == LineFailure::NotFound) {
+        ports = m_enumerator();
+        if (ports)
+            sortPorts(*ports);
+    }
+    return diagnoseOpen(failure, port, ports);
 }
 
 void TBComPort::setPortEnumerator(TPortEnumerator enumerator)
@@ -157,7 +175,12 @@ void TBComPort::Open()
     SerialLine::Events events;
     events.bytesArrived = [this] { handleBytesArrived(); };
     events.lost = [this] { handleLost(); };
-    failOn(m_line->open(m_port, settings, std::move(events)));
+    if (const LineFailure failure = m_line->open(m_port, settings, std::move(events));
+        failure != LineFailure::None) {
+        const Diagnosis diagnosis =
+            m_diagnose ? m_diagnose(failure, m_port) : systemDiagnosis(failure, m_port);
+        throw ESerialError(messageOf(failure), diagnosis);
+    }
     enter(State::Open);
 }
 

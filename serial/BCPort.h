@@ -4,6 +4,7 @@
 // loop.
 #pragma once
 
+#include "OpenDiagnosis.h"
 #include "SerialLine.h"
 
 #include <QObject>
@@ -16,12 +17,17 @@
 #include <stdexcept>
 #include <string>
 
-// The serial layer's one failure type; what() is the user-facing message in UTF-8.
+// The serial layer's one failure type; what() is the user-facing message in UTF-8. Beside it,
+// when the system tells why, the details and a short form for the status line.
 class ESerialError : public std::runtime_error
 {
 public:
-    explicit ESerialError(const QString& message);
+    explicit ESerialError(const QString& message, const Diagnosis& diagnosis = {});
     QString message() const;
+    const Diagnosis& diagnosis() const { return m_diagnosis; }
+
+private:
+    Diagnosis m_diagnosis;
 };
 
 enum TBaudRate
@@ -50,6 +56,9 @@ using TRxCharEvent = std::function<void(TBComPort* Sender, int Count)>;
 
 // Lists the system's serial devices; nullopt when the list cannot be read.
 using TPortEnumerator = std::function<std::optional<QStringList>()>;
+
+// Tells why opening the named port failed, beyond the failure's message.
+using TOpenDiagnosis = std::function<Diagnosis(LineFailure failure, const QString& port)>;
 
 class TBComPort : public QObject
 {
@@ -81,6 +90,11 @@ public:
     // enumerator fails.
     void EnumComPorts(QStringList& list) const;
     void setPortEnumerator(TPortEnumerator enumerator);
+
+    // What the system tells of a failed open; Open throws it with the failure's message.
+    Diagnosis systemDiagnosis(LineFailure failure, const QString& port) const;
+    // Replaces the diagnosis (empty: the system's again).
+    void setOpenDiagnosis(TOpenDiagnosis diagnose) { m_diagnose = std::move(diagnose); }
 
     void Open();  // does nothing when connected; throws on failure, leaving the port closed
     void Close(); // does nothing when not connected; the device is released even on failure
@@ -121,6 +135,7 @@ private:
     std::unique_ptr<SerialLine> m_line;
     QString m_port = QStringLiteral("COM2");
     TPortEnumerator m_enumerator = listSystemPorts;
+    TOpenDiagnosis m_diagnose;
     State m_state = State::Closed;
     bool m_rxHeld = false;   // bytes arrived during the write; told once it is over
     unsigned m_openings = 0; // counts opens, for queueForThisOpen

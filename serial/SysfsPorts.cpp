@@ -97,8 +97,8 @@ bool uartAnswers(const QString& device)
 bool hasUart(const QString& root, const QString& name)
 {
     bool ok = false;
-    const int type = attribute(ttyClass(root) + QLatin1Char('/') + name + QStringLiteral("/type"))
-                         .toInt(&ok);
+    const int type =
+        attribute(ttyClass(root) + QLatin1Char('/') + name + QStringLiteral("/type")).toInt(&ok);
     if (ok)
         return type != PORT_UNKNOWN;
     return uartAnswers(root + QStringLiteral("/dev/") + name);

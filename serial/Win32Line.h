@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include <setupapi.h>
+
 #include <memory>
 
 class QTimer;
@@ -32,6 +34,19 @@ struct Win32Api
     decltype(&::RegOpenKeyExA) RegOpenKeyExA = ::RegOpenKeyExA;
     decltype(&::RegEnumValueA) RegEnumValueA = ::RegEnumValueA;
     decltype(&::RegCloseKey) RegCloseKey = ::RegCloseKey;
+
+    // What each port is (SetupAPI, the Ports class), and the device map's change notification.
+    decltype(&::SetupDiGetClassDevsW) SetupDiGetClassDevsW = ::SetupDiGetClassDevsW;
+    decltype(&::SetupDiEnumDeviceInfo) SetupDiEnumDeviceInfo = ::SetupDiEnumDeviceInfo;
+    decltype(&::SetupDiGetDeviceRegistryPropertyW) SetupDiGetDeviceRegistryPropertyW =
+        ::SetupDiGetDeviceRegistryPropertyW;
+    decltype(&::SetupDiGetDeviceInstanceIdW) SetupDiGetDeviceInstanceIdW =
+        ::SetupDiGetDeviceInstanceIdW;
+    decltype(&::SetupDiOpenDevRegKey) SetupDiOpenDevRegKey = ::SetupDiOpenDevRegKey;
+    decltype(&::SetupDiDestroyDeviceInfoList) SetupDiDestroyDeviceInfoList =
+        ::SetupDiDestroyDeviceInfoList;
+    decltype(&::RegQueryValueExW) RegQueryValueExW = ::RegQueryValueExW;
+    decltype(&::RegNotifyChangeKeyValue) RegNotifyChangeKeyValue = ::RegNotifyChangeKeyValue;
 };
 
 // The line events watched: received characters, transmit queue empty, CTS, DSR and RLSD

@@ -13,21 +13,21 @@ const char* const UnknownFailureMessage =
 
 bool runGuarded(QWidget* owner, const std::function<void()>& handler, const FailureReport& report)
 {
-    QString message;
+    Failure failure;
     try {
         handler();
         return true;
     } catch (const ESerialError& e) {
-        message = e.message();
+        failure = {e.message(), e.diagnosis().details, e.diagnosis().brief};
     } catch (const std::exception& e) {
-        message = QString::fromUtf8(e.what());
+        failure.message = QString::fromUtf8(e.what());
     } catch (...) {
         // Nothing may escape into the event loop, which would end the program.
-        message = QCoreApplication::translate("ErrorGuard", UnknownFailureMessage);
+        failure.message = QCoreApplication::translate("ErrorGuard", UnknownFailureMessage);
     }
     if (report)
-        report(message);
+        report(failure);
     else
-        showErrorBox(owner, message);
+        showErrorBox(owner, failure.message, failure.details);
     return false;
 }

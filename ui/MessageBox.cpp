@@ -86,7 +86,23 @@ int MessageBoxA(QWidget* owner, const QString& text, const QString& caption, uns
     return box.clickedButton() == yes ? IDYES : IDNO;
 }
 
-void showErrorBox(QWidget* owner, const QString& message)
+// Qt's own button for the details reads "Show Details..." from Qt's translations and changes
+// its text each time it is pressed; ours reads "Подробнее" whatever is installed.
+void captionDetailsButton(QMessageBox& box, const QAbstractButton* answer)
+{
+    const QString caption = QCoreApplication::translate("MessageBox", "Подробнее");
+    for (QAbstractButton* button : box.buttons()) {
+        if (button == answer)
+            continue;
+        button->setText(caption);
+        // Queued: Qt relabels the button after the press has been handled.
+        QObject::connect(
+            button, &QAbstractButton::clicked, button,
+            [button, caption] { button->setText(caption); }, Qt::QueuedConnection);
+    }
+}
+
+void showErrorBox(QWidget* owner, const QString& message, const QString& details)
 {
     // The owner may not be shown yet (a failure while the window is being created): the box is
     // then shown on its own, with no window to block.
@@ -100,5 +116,9 @@ void showErrorBox(QWidget* owner, const QString& message)
         box.addButton(QCoreApplication::translate("MessageBox", "ОК"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
+    if (!details.isEmpty()) {
+        box.setDetailedText(details);
+        captionDetailsButton(box, ok);
+    }
     showAndWait(box);
 }

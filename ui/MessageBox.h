@@ -27,5 +27,6 @@ constexpr int IDNO = 7;
 int MessageBoxA(QWidget* owner, const QString& text, const QString& caption, unsigned flags);
 
 // The application's standard error box: caption "Конфигуратор ДУ", the message followed by a
-// full stop, error icon, "ОК", modal to owner.
-void showErrorBox(QWidget* owner, const QString& message);
+// full stop, error icon, "ОК", modal to owner. Details, when given, are behind a "Подробнее"
+// button.
+void showErrorBox(QWidget* owner, const QString& message, const QString& details = QString());

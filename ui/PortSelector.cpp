@@ -31,13 +31,27 @@ protected:
 } // namespace
 
 PortSelector::PortSelector(ComboBox* box, TBComPort* port, StatusReporter* status,
-                           PortDescriber describe, QObject* parent)
+                           PortSystem& system, QObject* parent)
     : QObject(parent), m_box(box), m_port(port), m_status(status),
-      m_describe(describe ? std::move(describe) : describeSystemPorts), m_hint(box->toolTip()),
+      m_describe(system.describe ? std::move(system.describe) : describeSystemPorts),
+      m_vanished(std::move(system.vanished)), m_hint(box->toolTip()),
       m_description(box->accessibleDescription())
 {
     m_box->view()->setItemDelegate(new LabelDelegate(m_box->view()));
     connect(m_box, &QComboBox::currentTextChanged, this, &PortSelector::showCurrent);
+    m_port->setOpenDiagnosis(
+        [this](LineFailure failure, const QString& name) { return diagnoseOpen(failure, name); });
+}
+
+Diagnosis PortSelector::diagnoseOpen(LineFailure failure, const QString& name) const
+{
+    const auto arrival = m_arrivals.find(name);
+    if (failure == LineFailure::NotFound && m_vanished && arrival != m_arrivals.end() &&
+        arrival->lived.count() >= 0) {
+        if (Diagnosis d = m_vanished(arrival->info, arrival->lived); d.found())
+            return d;
+    }
+    return m_port->systemDiagnosis(failure, name);
 }
 
 void PortSelector::setPorts(const QStringList& names)
@@ -51,7 +65,8 @@ void PortSelector::setPorts(const QStringList& names)
         m_box->setItemData(i, label, LabelRole);
         m_box->setItemData(i, label, Qt::AccessibleTextRole);
         m_box->setItemData(i, portDetails(info), Qt::ToolTipRole);
-        widest = std::max(widest, m_box->view()->sizeHintForIndex(m_box->model()->index(i, 0)).width());
+        widest =
+            std::max(widest, m_box->view()->sizeHintForIndex(m_box->model()->index(i, 0)).width());
     }
     // The list as wide as its longest entry, with room for a scroll bar; never narrower than the
     // selector.
@@ -108,6 +123,9 @@ void PortSelector::handleChanged()
         const bool inUse = gone.name == m_port->Port() && m_port->Connected();
         if (!inUse && gone.name != m_lost)
             m_status->portUnplugged(gone.name);
+        if (auto arrival = m_arrivals.find(gone.name);
+            arrival != m_arrivals.end() && arrival->lived.count() < 0)
+            arrival->lived = std::chrono::milliseconds(arrival->since.elapsed());
     }
     for (const PortInfo& come : m_ports) {
         if (listed(before, come.name))
@@ -115,6 +133,10 @@ void PortSelector::handleChanged()
         if (come.name == m_lost)
             m_lost.clear();
         m_status->portPlugged(come.name, portBrief(come));
+        Arrival& arrival = m_arrivals[come.name];
+        arrival.info = come;
+        arrival.since.start();
+        arrival.lived = std::chrono::milliseconds(-1);
     }
 }
 

@@ -7,13 +7,17 @@
 #pragma once
 
 #include "BCPort.h"
+#include "OpenDiagnosis.h"
 #include "PortInfo.h"
 #include "PortWatch.h"
 
+#include <QElapsedTimer>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -27,6 +31,11 @@ struct PortSystem
     TPortEnumerator list = listSystemPorts;
     PortDescriber describe = describeSystemPorts;
     std::function<std::unique_ptr<PortWatch>()> watch = makeSystemPortWatch;
+    // Why an adapter went away this soon after it came.
+    std::function<Diagnosis(const PortInfo& port, std::chrono::milliseconds lived)> vanished =
+        [](const PortInfo& port, std::chrono::milliseconds lived) {
+            return diagnoseVanished(QString(), port, lived);
+        };
 };
 
 class PortSelector : public QObject
@@ -37,7 +46,8 @@ public:
     // The item role that holds an entry's text in the drop-down.
     static constexpr int LabelRole = Qt::UserRole + 1;
 
-    PortSelector(ComboBox* box, TBComPort* port, StatusReporter* status, PortDescriber describe,
+    // Also gives port the diagnosis of a port that went away as soon as it came.
+    PortSelector(ComboBox* box, TBComPort* port, StatusReporter* status, PortSystem& system,
                  QObject* parent = nullptr);
 
     // Makes the named ports the items, described, keeping the text shown.
@@ -56,10 +66,22 @@ private:
     void handleChanged();
     void showCurrent();
 
+    Diagnosis diagnoseOpen(LineFailure failure, const QString& name) const;
+
+    // A port that came while the window was open: when, and once gone, how long it stayed.
+    struct Arrival
+    {
+        PortInfo info;
+        QElapsedTimer since;
+        std::chrono::milliseconds lived{-1}; // -1 while it is there
+    };
+
     ComboBox* m_box;
     TBComPort* m_port;
     StatusReporter* m_status;
     PortDescriber m_describe;
+    std::function<Diagnosis(const PortInfo&, std::chrono::milliseconds)> m_vanished;
+    QHash<QString, Arrival> m_arrivals;
     std::unique_ptr<PortWatch> m_watch;
     std::vector<PortInfo> m_ports;
     QString m_lost;

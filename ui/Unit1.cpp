@@ -60,15 +60,14 @@ struct UnitFinalization
 } // namespace
 
 TForm1::TForm1(TPortEnumerator ports, QWidget* parent)
-    : TForm1(PortSystem{std::move(ports), describeSystemPorts, makeSystemPortWatch}, parent)
+    : TForm1(PortSystem{std::move(ports)}, parent)
 {}
 
 TForm1::TForm1(PortSystem ports, QWidget* parent) : QWidget(parent)
 {
     createControls();
     BComPort1->setPortEnumerator(std::move(ports.list));
-    m_portSelector =
-        new PortSelector(ComboBox25, BComPort1, m_status.get(), std::move(ports.describe), this);
+    m_portSelector = new PortSelector(ComboBox25, BComPort1, m_status.get(), ports, this);
     connectHandlers();
     m_status->portClosedAtStart();
     guarded(&TForm1::FormCreate, this);
@@ -106,7 +105,9 @@ void TForm1::connectHandlers()
     // Before the report, whose box may be open when the port's going is seen.
     connect(BComPort1, &TBComPort::failed, m_portSelector,
             [this] { m_portSelector->portLost(BComPort1->Port()); });
-    connect(BComPort1, &TBComPort::failed, this, &TForm1::reportFailure);
+    connect(BComPort1, &TBComPort::failed, this, [this](const QString& message) {
+        reportFailure(Failure{message, {}, {}});
+    });
     connect(m_readWatch, &ReadWatch::timedOut, this, &TForm1::handleReadTimeout);
 }
 
@@ -114,13 +115,13 @@ void TForm1::guarded(void (TForm1::*handler)(QObject*), QObject* sender)
 {
     runGuarded(
         this, [this, handler, sender] { (this->*handler)(sender); },
-        [this](const QString& message) { reportFailure(message); });
+        [this](const Failure& failure) { reportFailure(failure); });
 }
 
-void TForm1::reportFailure(const QString& message)
+void TForm1::reportFailure(const Failure& failure)
 {
-    m_status->failure(message);
-    showErrorBox(this, message);
+    m_status->failure(failure.brief.isEmpty() ? failure.message : failure.brief);
+    showErrorBox(this, failure.message, failure.details);
 }
 
 template <typename Status, typename... Args>

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "BCPort.h"
+#include "ErrorGuard.h"
 #include "FormRows.h"
 #include "PortSelector.h"
 #include "StatusReporter.h"
@@ -151,7 +152,7 @@ private:
     void handlePortClosed();
     void handleReadTimeout();
     // The one place a failure reaches the person: the status bar and the standard error box.
-    void reportFailure(const QString& message);
+    void reportFailure(const Failure& failure);
     // An expected refusal: status (a StatusReporter call, with args) says it in the status line,
     // then a message box with no owner, which leaves the window usable while it is open.
     template <typename Status, typename... Args>

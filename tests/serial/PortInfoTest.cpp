@@ -1,8 +1,8 @@
 // What the ports are, read from a fake sysfs tree: each kind of port, missing attributes, odd
 // characters; the port list over the same tree; and the watch on a device folder.
+#include "PortInfo.h"
 #include "DevWatch.h"
 #include "FakeSysfs.h"
-#include "PortInfo.h"
 #include "SysfsPorts.h"
 
 #include <QFile>
@@ -59,8 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, Description,
     ::testing::Values(
         DescriptionCase{"Ch340", [](FakeSysfs& t) { t.addUsb("ttyUSB0", Ch340); }, "ttyUSB0",
-                        "ttyUSB0 — QinHeng CH340 serial converter (1a86:7523)",
-                        "CH340 (1a86:7523)",
+                        "ttyUSB0 — QinHeng CH340 serial converter (1a86:7523)", "CH340 (1a86:7523)",
                         "QinHeng CH340 serial converter (1a86:7523)\nдрайвер ch341"},
         DescriptionCase{"FtdiWithSerialNumber", [](FakeSysfs& t) { t.addUsb("ttyUSB1", Ftdi); },
                         "ttyUSB1", "ttyUSB1 — FTDI FT232R USB UART (0403:6001, № A50285BI)",
@@ -89,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
                         "ttyUSB0", "ttyUSB0 — 1a86:7523", "1a86:7523", "1a86:7523\nдрайвер ch341"},
         DescriptionCase{"NoProductIdNoIds",
                         [](FakeSysfs& t) {
-                            t.addUsb("ttyUSB0", with(Ch340, [](FakeUsb& u) { u.productId.clear(); }));
+                            t.addUsb("ttyUSB0",
+                                     with(Ch340, [](FakeUsb& u) { u.productId.clear(); }));
                         },
                         "ttyUSB0", "ttyUSB0 — QinHeng CH340 serial converter", "CH340",
                         "QinHeng CH340 serial converter\nдрайвер ch341"},
@@ -119,12 +119,12 @@ INSTANTIATE_TEST_SUITE_P(
         // string, IDs that are not four hexadecimal digits.
         DescriptionCase{"OddCharacters",
                         [](FakeSysfs& t) {
-                            t.addUsb("ttyUSB0", {"1A86", "75z3", "  Qin\tHeng\x01 ",
-                                                 "CH340\xff\xfe  serial\nconverter", "\x1b[31m",
-                                                 "ch341"});
+                            t.addUsb("ttyUSB0",
+                                     {"1A86", "75z3", "  Qin\tHeng\x01 ",
+                                      "CH340\xff\xfe  serial\nconverter", "\x1b[31m", "ch341"});
                         },
-                        "ttyUSB0", "ttyUSB0 — Qin Heng CH340 serial converter (№ [31m)",
-                        "CH340", "Qin Heng CH340 serial converter (№ [31m)\nдрайвер ch341"},
+                        "ttyUSB0", "ttyUSB0 — Qin Heng CH340 serial converter (№ [31m)", "CH340",
+                        "Qin Heng CH340 serial converter (№ [31m)\nдрайвер ch341"},
         DescriptionCase{"OverlongString",
                         [](FakeSysfs& t) {
                             t.addUsb("ttyUSB0", with(Ch340, [](FakeUsb& u) {
@@ -132,8 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                                          u.product = QByteArray(200, 'x');
                                      }));
                         },
-                        "ttyUSB0",
-                        "ttyUSB0 — " + QString(63, 'x') + QChar(0x2026) + " (1a86:7523)",
+                        "ttyUSB0", "ttyUSB0 — " + QString(63, 'x') + QChar(0x2026) + " (1a86:7523)",
                         QString(63, 'x') + QChar(0x2026) + " (1a86:7523)",
                         QString(63, 'x') + QChar(0x2026) + " (1a86:7523)\nдрайвер ch341"}));
 
@@ -184,14 +183,24 @@ TEST(SetupApiAnswers, MakeTheSameDescriptions)
         QString label;
     };
     const Case cases[] = {
-        {"Ch340", "USB-SERIAL CH340 (COM3)", {"USB\\VID_1A86&PID_7523&REV_0254", "USB\\VID_1A86&PID_7523"},
-         "USB\\VID_1A86&PID_7523\\5&2C4A1F3&0&2", "CH341SER_A64",
+        {"Ch340",
+         "USB-SERIAL CH340 (COM3)",
+         {"USB\\VID_1A86&PID_7523&REV_0254", "USB\\VID_1A86&PID_7523"},
+         "USB\\VID_1A86&PID_7523\\5&2C4A1F3&0&2",
+         "CH341SER_A64",
          "COM3 — USB-SERIAL CH340 (1a86:7523)"},
-        {"FtdiWithSerialNumber", "USB Serial Port (COM3)", {"FTDIBUS\\COMPORT&VID_0403&PID_6001"},
-         "USB\\VID_0403&PID_6001\\A50285BI", "FTSER2K",
+        {"FtdiWithSerialNumber",
+         "USB Serial Port (COM3)",
+         {"FTDIBUS\\COMPORT&VID_0403&PID_6001"},
+         "USB\\VID_0403&PID_6001\\A50285BI",
+         "FTSER2K",
          "COM3 — USB Serial Port (0403:6001, № A50285BI)"},
-        {"BuiltIn", "Communications Port (COM3)", {"ACPI\\PNP0501", "*PNP0501"},
-         "ACPI\\PNP0501\\0", "Serial", "COM3 — встроенный порт"},
+        {"BuiltIn",
+         "Communications Port (COM3)",
+         {"ACPI\\PNP0501", "*PNP0501"},
+         "ACPI\\PNP0501\\0",
+         "Serial",
+         "COM3 — встроенный порт"},
         {"NothingKnown", "", {}, "", "", "COM3"},
     };
     for (const Case& c : cases) {

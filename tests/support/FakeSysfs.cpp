@@ -29,7 +29,8 @@ QString FakeSysfs::addTty(const QString& tty, const QString& under, const QStrin
 {
     const QString folder = under + "/tty/" + tty;
     QDir().mkpath(folder);
-    write(QDir(root()).relativeFilePath(folder + "/dev"), "188:" + QByteArray::number(m_ttyMinor++));
+    write(QDir(root()).relativeFilePath(folder + "/dev"),
+          "188:" + QByteArray::number(m_ttyMinor++));
     if (!device.isEmpty())
         link(device, folder + "/device");
     link(folder, root() + "/sys/class/tty/" + tty);
@@ -40,9 +41,11 @@ void FakeSysfs::addUsb(const QString& tty, const FakeUsb& usb)
 {
     const QString name = QString("1-%1").arg(++m_usbDevices);
     const QString device = "sys/devices/pci0000:00/0000:00:14.0/usb1/" + name;
-    const std::pair<const char*, QByteArray> attributes[] = {
-        {"idVendor", usb.vendorId}, {"idProduct", usb.productId},
-        {"manufacturer", usb.manufacturer}, {"product", usb.product}, {"serial", usb.serial}};
+    const std::pair<const char*, QByteArray> attributes[] = {{"idVendor", usb.vendorId},
+                                                             {"idProduct", usb.productId},
+                                                             {"manufacturer", usb.manufacturer},
+                                                             {"product", usb.product},
+                                                             {"serial", usb.serial}};
     for (const auto& [file, value] : attributes) {
         if (!value.isEmpty())
             write(device + '/' + file, value + '\n');

@@ -18,8 +18,8 @@ struct FakeUsb
     QByteArray manufacturer; // each attribute file is left out when empty
     QByteArray product;
     QByteArray serial;
-    QString driver;          // the interface's driver
-    bool usbSerial = true;   // a usb-serial port (ttyUSB) between interface and tty; cdc_acm has none
+    QString driver;        // the interface's driver
+    bool usbSerial = true; // a usb-serial port (ttyUSB) between interface and tty; cdc_acm has none
 };
 
 class FakeSysfs

@@ -65,8 +65,9 @@ TEST_F(PortList, EntriesSayWhatEachPortIsWhileTheTextStaysTheName)
 {
     ComboBox* box = window->ComboBox25;
     EXPECT_EQ(itemsOf(box), (QStringList{"ttyS0", "ttyUSB0"}));
-    EXPECT_EQ(entriesOf(box), (QStringList{"ttyS0 — встроенный порт",
-                                           "ttyUSB0 — QinHeng CH340 serial converter (1a86:7523)"}));
+    EXPECT_EQ(entriesOf(box),
+              (QStringList{"ttyS0 — встроенный порт",
+                           "ttyUSB0 — QinHeng CH340 serial converter (1a86:7523)"}));
     EXPECT_EQ(box->currentText(), QString("ttyS0"));
     EXPECT_EQ(box->toolTip(), QString("Выбор порта\nвстроенный порт\nдрайвер serial8250"));
 

@@ -1,0 +1,313 @@
+// The diagnoses that read a Linux system: the device file, the group database, lock files, the
+// open files of processes, udev's rules.
+#include "OpenDiagnosis.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("OpenDiagnosis", text);
+}
+
+QList<QByteArray> linesOf(const QString& path, qint64 limit = 1 << 20)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.read(limit).split('\n');
+}
+
+// "crw-rw----": the rights as ls shows them.
+QString rights(mode_t mode)
+{
+    QString text = S_ISCHR(mode) ? QStringLiteral("c") : QStringLiteral("-");
+    const char* letters = "rwxrwxrwx";
+    for (int bit = 8; bit >= 0; --bit)
+        text += (mode & (1u << bit)) ? QLatin1Char(letters[8 - bit]) : QLatin1Char('-');
+    return text;
+}
+
+struct Group
+{
+    QString name;
+    QStringList members;
+};
+
+// The group with this ID in root/etc/group ("name:password:GID:member,member").
+std::optional<Group> groupOf(const QString& root, unsigned gid)
+{
+    for (const QByteArray& line : linesOf(root + QStringLiteral("/etc/group"))) {
+        const QList<QByteArray> fields = line.trimmed().split(':');
+        bool ok = false;
+        if (fields.size() >= 4 && fields[2].toUInt(&ok) == gid && ok) {
+            Group group{QString::fromUtf8(fields[0]), {}};
+            for (const QByteArray& member : fields[3].split(','))
+                if (!member.trimmed().isEmpty())
+                    group.members << QString::fromUtf8(member.trimmed());
+            return group;
+        }
+    }
+    return std::nullopt;
+}
+
+struct User
+{
+    QString name;
+    unsigned gid = 0;
+};
+
+// The user with this ID in root/etc/passwd ("name:password:UID:GID:...").
+std::optional<User> userOf(const QString& root, unsigned uid)
+{
+    for (const QByteArray& line : linesOf(root + QStringLiteral("/etc/passwd"))) {
+        const QList<QByteArray> fields = line.trimmed().split(':');
+        bool uidOk = false;
+        bool gidOk = false;
+        if (fields.size() >= 4 && fields[2].toUInt(&uidOk) == uid && uidOk) {
+            const unsigned gid = fields[3].toUInt(&gidOk);
+            return User{QString::fromUtf8(fields[0]), gidOk ? gid : ~0u};
+        }
+    }
+    return std::nullopt;
+}
+
+QString programOf(const QString& root, int pid)
+{
+    QFile comm(root + QStringLiteral("/proc/%1/comm").arg(pid));
+    if (!comm.open(QIODevice::ReadOnly))
+        return QString();
+    return cleanDeviceText(QString::fromUtf8(comm.read(256)));
+}
+
+struct Holder
+{
+    int pid = 0;
+    QString program;  // empty: no such process any more
+    QString lockFile; // where it was seen, or empty for /proc
+};
+
+// The lock file a program that follows the UUCP convention (Qt SerialPort among them) leaves:
+// LCK..NAME holding its process ID.
+std::optional<Holder> lockHolder(const QString& root, const QString& name)
+{
+    for (const char* folder :
+         {"/var/lock", "/run/lock", "/tmp", "/var/spool/locks", "/var/spool/uucp"}) {
+        const QString path = QLatin1String(folder) + QStringLiteral("/LCK..") + name;
+        QFile file(root + path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        bool ok = false;
+        const int pid = file.read(64).simplified().split(' ').value(0).toInt(&ok);
+        if (!ok || pid <= 0)
+            continue;
+        return Holder{pid, programOf(root, pid), path};
+    }
+    return std::nullopt;
+}
+
+// A process with the device open, among those whose open files may be seen.
+std::optional<Holder> processHolder(const QString& root, const QString& device)
+{
+    const QDir proc(root + QStringLiteral("/proc"));
+    for (const QString& entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool ok = false;
+        const int pid = entry.toInt(&ok);
+        if (!ok)
+            continue;
+        const QDir fds(proc.filePath(entry + QStringLiteral("/fd")));
+        for (const QString& fd : fds.entryList(QDir::System | QDir::NoDotAndDotDot)) {
+            if (QFile::symLinkTarget(fds.filePath(fd)) == root + device ||
+                QFileInfo(fds.filePath(fd)).symLinkTarget() == device)
+                return Holder{pid, programOf(root, pid), QString()};
+        }
+    }
+    return std::nullopt;
+}
+
+bool isProgram(const Holder& holder, const char* name)
+{
+    return holder.program.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+Session currentSession()
+{
+    Session session;
+    session.uid = ::getuid();
+    session.groups.push_back(::getgid());
+    const int count = ::getgroups(0, nullptr);
+    if (count > 0) {
+        std::vector<gid_t> groups(static_cast<std::size_t>(count));
+        const int got = ::getgroups(count, groups.data());
+        for (int i = 0; i < got; ++i)
+            session.groups.push_back(groups[static_cast<std::size_t>(i)]);
+    }
+    return session;
+}
+
+Diagnosis diagnoseNoRights(const QString& root, const QString& device, const Session& session)
+{
+    struct stat info
+    {};
+    if (::stat(QFile::encodeName(root + device).constData(), &info) != 0)
+        return {};
+    const std::optional<Group> group = groupOf(root, info.st_gid);
+    const QString groupName = group ? group->name : QString::number(info.st_gid);
+    const std::optional<User> user = userOf(root, session.uid);
+    const QString userName = user ? user->name : QStringLiteral("$USER");
+    const QString name = QFileInfo(device).fileName();
+
+    Diagnosis d;
+    const QString file = tr("Файл %1 принадлежит группе %2 (права %3).")
+                             .arg(device, groupName, rights(info.st_mode));
+    if ((info.st_mode & (S_IRGRP | S_IWGRP)) != (S_IRGRP | S_IWGRP)) {
+        d.details = file + QLatin1Char('\n') +
+                    tr("Группе %1 чтение и запись этого файла не разрешены: вступление в неё не "
+                       "поможет.")
+                        .arg(groupName);
+        d.brief = tr("Нет прав на %1 — файл закрыт и для группы %2").arg(name, groupName);
+        return d;
+    }
+    const bool active = std::find(session.groups.begin(), session.groups.end(), info.st_gid) !=
+                        session.groups.end();
+    const bool listed =
+        (group && group->members.contains(userName)) || (user && user->gid == info.st_gid);
+    if (active) {
+        d.details = file + QLatin1Char('\n') +
+                    tr("Этот сеанс уже в группе %1, и всё же доступ запрещён.").arg(groupName);
+        return d;
+    }
+    if (listed) {
+        d.details = file + QLatin1Char('\n') +
+                    tr("Пользователь %1 уже записан в группу %2, но этот сеанс начат раньше и её "
+                       "не получил: войдите в систему заново.")
+                        .arg(userName, groupName);
+        d.brief = tr("Нет прав на %1 — войдите в систему заново").arg(name);
+        return d;
+    }
+    const QString command = QStringLiteral("sudo usermod -aG %1 %2").arg(groupName, userName);
+    d.details = file + QLatin1Char('\n') +
+                tr("Пользователь %1 не входит в группу %2. Добавьте его и войдите в систему "
+                   "заново:")
+                    .arg(userName, groupName) +
+                QLatin1Char('\n') + command;
+    d.brief = tr("Нет прав на %1 — %2").arg(name, command);
+    return d;
+}
+
+Diagnosis diagnoseHeld(const QString& root, const QString& name, const QString& device)
+{
+    std::optional<Holder> holder = lockHolder(root, name);
+    if (!holder || holder->program.isEmpty()) {
+        if (std::optional<Holder> process = processHolder(root, device))
+            holder = process;
+    }
+    Diagnosis d;
+    if (!holder) {
+        d.details = tr("Какая программа держит порт, не видно: чужие открытые файлы видны только "
+                       "root.\nЗакройте другие программы, работающие с последовательными портами "
+                       "(терминалы, программы прошивки, другую копию этого конфигуратора), и "
+                       "откройте порт снова.");
+        d.brief = tr("Порт %1 занят — закройте другие программы с портами").arg(name);
+        return d;
+    }
+    if (holder->program.isEmpty()) {
+        d.details = tr("Файл блокировки %1 остался от программы, которой уже нет (pid %2). "
+                       "Удалите его:\nsudo rm %1")
+                        .arg(holder->lockFile)
+                        .arg(holder->pid);
+        d.brief = tr("Порт %1 заперт старым файлом блокировки").arg(name);
+        return d;
+    }
+    const QString who = QStringLiteral("%1 (pid %2)").arg(holder->program).arg(holder->pid);
+    if (isProgram(*holder, "ModemManager")) {
+        d.details = tr("Порт держит %1: он проверяет каждый новый порт, не модем ли за ним, около "
+                       "десяти секунд после подключения. Подождите и откройте порт снова.\nЕсли "
+                       "модемов нет, его можно остановить:\nsudo systemctl disable --now "
+                       "ModemManager")
+                        .arg(who);
+        d.brief = tr("Порт %1 занят ModemManager — подождите десять секунд").arg(name);
+    } else if (isProgram(*holder, "brltty")) {
+        d.details = tr("Порт держит %1, служба дисплеев Брайля: она приняла адаптер за дисплей.\n"
+                       "Если дисплея Брайля нет, удалите её:\nsudo apt remove brltty")
+                        .arg(who);
+        d.brief = tr("Порт %1 занят brltty — удалите её, если нет дисплея Брайля").arg(name);
+    } else {
+        d.details = tr("Порт держит программа %1. Закройте её и откройте порт снова.").arg(who);
+        d.brief = tr("Порт %1 занят программой %2").arg(name, who);
+    }
+    return d;
+}
+
+Diagnosis diagnoseVanished(const QString& root, const PortInfo& port,
+                           std::chrono::milliseconds lived)
+{
+    if (lived > VanishedWithin || port.vendorId.isEmpty() || port.productId.isEmpty())
+        return {};
+    // brltty's rules name a device by udev's PRODUCT ("1a86/7523/*", hexadecimal without leading
+    // zeros) or by its ID attributes.
+    const auto bare = [](const QString& id) { return QString::number(id.toUInt(nullptr, 16), 16); };
+    const QString product =
+        QStringLiteral("env{product}==\"%1/%2/").arg(bare(port.vendorId), bare(port.productId));
+    const QString vendorAttr = QStringLiteral("attrs{idvendor}==\"%1\"").arg(port.vendorId);
+    const QString productAttr = QStringLiteral("attrs{idproduct}==\"%1\"").arg(port.productId);
+    for (const char* folder :
+         {"/etc/udev/rules.d", "/run/udev/rules.d", "/usr/lib/udev/rules.d", "/lib/udev/rules.d"}) {
+        const QDir rules(root + QLatin1String(folder));
+        for (const QString& file :
+             rules.entryList({QStringLiteral("*brltty*.rules")}, QDir::Files)) {
+            for (const QByteArray& raw : linesOf(rules.filePath(file))) {
+                const QString line = QString::fromUtf8(raw).toLower().remove(QLatin1Char(' '));
+                if (line.startsWith(QLatin1Char('#')))
+                    continue;
+                if (!line.contains(product) &&
+                    !(line.contains(vendorAttr) && line.contains(productAttr)))
+                    continue;
+                const QString path = QLatin1String(folder) + QLatin1Char('/') + file;
+                Diagnosis d;
+                d.details =
+                    tr("Адаптер %1:%2 появился как %3 и пропал через %4 с. Так бывает, когда его "
+                       "забирает brltty, служба дисплеев Брайля: её правило udev %5 подходит к "
+                       "этому адаптеру.\nЕсли дисплея Брайля нет, удалите brltty:\nsudo apt "
+                       "remove brltty\nили отключите это правило:\nsudo ln -s /dev/null "
+                       "/etc/udev/rules.d/%6")
+                        .arg(port.vendorId, port.productId, port.name,
+                             QString::number(std::max<long long>(1, (lived.count() + 999) / 1000)),
+                             path, file);
+                d.brief =
+                    tr("%1 пропал сразу после подключения — его забирает brltty").arg(port.name);
+                return d;
+            }
+        }
+    }
+    return {};
+}
+
+Diagnosis diagnoseOpen(LineFailure failure, const QString& name,
+                       const std::optional<QStringList>& ports)
+{
+    const QString device =
+        name.contains(QLatin1Char('/')) ? QFileInfo(name).absoluteFilePath() : "/dev/" + name;
+    switch (failure) {
+    case LineFailure::NoRights:
+        return diagnoseNoRights(QString(), device, currentSession());
+    case LineFailure::Busy:
+        return diagnoseHeld(QString(), QFileInfo(device).fileName(), device);
+    default:
+        // A missing port has its diagnosis from the plug-in watch (diagnoseVanished), which
+        // knows when the port came and went.
+        (void)ports;
+        return {};
+    }
+}

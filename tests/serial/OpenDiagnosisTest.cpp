@@ -1,0 +1,272 @@
+// Why a port would not open, from fixtures of the system's data: the device file and the group
+// database, lock files and open files of processes, brltty's udev rules; and the Windows texts.
+#include "OpenDiagnosis.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace std::chrono_literals;
+
+// Texts print as text when they differ.
+void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+// A root folder holding the files a diagnosis reads.
+class Fixture
+{
+public:
+    QString root() const { return m_dir.path(); }
+
+    void write(const QString& path, const QByteArray& content, mode_t mode = 0644)
+    {
+        const QString full = root() + '/' + path;
+        QDir().mkpath(QFileInfo(full).path());
+        QFile file(full);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        ::chmod(QFile::encodeName(full).constData(), mode);
+    }
+
+    void link(const QString& target, const QString& path)
+    {
+        const QString full = root() + '/' + path;
+        QDir().mkpath(QFileInfo(full).path());
+        QFile::link(target, full);
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// The device file's group is the test process's own group, named dialout in the fixture.
+const unsigned Dialout = ::getgid();
+
+void groupDatabase(Fixture& f)
+{
+    f.write("etc/group", "tty:x:5:\ndialout:x:" + QByteArray::number(Dialout) + ":alice,bob\n");
+    f.write("etc/passwd", "alice:x:1000:1000::/home/alice:/bin/bash\n"
+                          "carol:x:1001:" +
+                              QByteArray::number(Dialout) +
+                              "::/home/carol:/bin/bash\n"
+                              "dave:x:1002:1002::/home/dave:/bin/bash\n");
+}
+
+struct RightsCase
+{
+    const char* what;
+    mode_t mode;
+    unsigned uid;
+    bool sessionHasGroup;
+    QString details; // after the line naming the file's group
+    QString brief;
+};
+
+std::ostream& operator<<(std::ostream& os, const RightsCase& c)
+{
+    return os << c.what;
+}
+
+class NoRights : public ::testing::TestWithParam<RightsCase>
+{};
+
+TEST_P(NoRights, NamesTheGroupAndWhatToDo)
+{
+    const RightsCase& c = GetParam();
+    Fixture f;
+    groupDatabase(f);
+    f.write("dev/ttyUSB0", "", c.mode);
+    Session session{c.uid, {c.uid}};
+    if (c.sessionHasGroup)
+        session.groups.push_back(Dialout);
+    const Diagnosis d = diagnoseNoRights(f.root(), "/dev/ttyUSB0", session);
+    const QString rights = c.mode == 0660 ? "-rw-rw----" : "-rw-------";
+    EXPECT_EQ(d.details,
+              "Файл /dev/ttyUSB0 принадлежит группе dialout (права " + rights + ").\n" + c.details);
+    EXPECT_EQ(d.brief, c.brief);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Membership, NoRights,
+    ::testing::Values(
+        RightsCase{"ListedNotYetInThisSession", 0660, 1000, false,
+                   "Пользователь alice уже записан в группу dialout, но этот сеанс начат раньше "
+                   "и её не получил: войдите в систему заново.",
+                   "Нет прав на ttyUSB0 — войдите в систему заново"},
+        RightsCase{"ListedByPrimaryGroup", 0660, 1001, false,
+                   "Пользователь carol уже записан в группу dialout, но этот сеанс начат раньше "
+                   "и её не получил: войдите в систему заново.",
+                   "Нет прав на ttyUSB0 — войдите в систему заново"},
+        RightsCase{"NotListed", 0660, 1002, false,
+                   "Пользователь dave не входит в группу dialout. Добавьте его и войдите в систему "
+                   "заново:\nsudo usermod -aG dialout dave",
+                   "Нет прав на ttyUSB0 — sudo usermod -aG dialout dave"},
+        RightsCase{"InTheGroupAndStillRefused", 0660, 1000, true,
+                   "Этот сеанс уже в группе dialout, и всё же доступ запрещён.", ""},
+        RightsCase{"GroupHasNoRights", 0600, 1002, false,
+                   "Группе dialout чтение и запись этого файла не разрешены: вступление в неё не "
+                   "поможет.",
+                   "Нет прав на ttyUSB0 — файл закрыт и для группы dialout"}));
+
+TEST(NoRightsWithout, TheDeviceFileFindsNothing)
+{
+    Fixture f;
+    groupDatabase(f);
+    EXPECT_FALSE(diagnoseNoRights(f.root(), "/dev/ttyUSB0", Session{1000, {1000}}).found());
+}
+
+struct HeldCase
+{
+    const char* what;
+    std::function<void(Fixture&)> make;
+    QString details;
+    QString brief;
+};
+
+std::ostream& operator<<(std::ostream& os, const HeldCase& c)
+{
+    return os << c.what;
+}
+
+class Held : public ::testing::TestWithParam<HeldCase>
+{};
+
+TEST_P(Held, NamesTheHolderWhereItCanBeSeen)
+{
+    Fixture f;
+    GetParam().make(f);
+    const Diagnosis d = diagnoseHeld(f.root(), "ttyUSB0", "/dev/ttyUSB0");
+    EXPECT_EQ(d.details, GetParam().details);
+    EXPECT_EQ(d.brief, GetParam().brief);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Holders, Held,
+    ::testing::Values(
+        HeldCase{"UucpLockFile",
+                 [](Fixture& f) {
+                     f.write("var/lock/LCK..ttyUSB0", "      4242\n");
+                     f.write("proc/4242/comm", "minicom\n");
+                 },
+                 "Порт держит программа minicom (pid 4242). Закройте её и откройте порт снова.",
+                 "Порт ttyUSB0 занят программой minicom (pid 4242)"},
+        HeldCase{"QtLockFileOfModemManager",
+                 [](Fixture& f) {
+                     f.write("run/lock/LCK..ttyUSB0", "812\nModemManager\nhost\n");
+                     f.write("proc/812/comm", "ModemManager\n");
+                 },
+                 "Порт держит ModemManager (pid 812): он проверяет каждый новый порт, не модем ли "
+                 "за ним, около десяти секунд после подключения. Подождите и откройте порт "
+                 "снова.\nЕсли модемов нет, его можно остановить:\nsudo systemctl disable --now "
+                 "ModemManager",
+                 "Порт ttyUSB0 занят ModemManager — подождите десять секунд"},
+        HeldCase{"OpenFileOfBrlttyInProc",
+                 [](Fixture& f) {
+                     f.write("proc/977/comm", "brltty\n");
+                     f.link("/dev/null", "proc/977/fd/0");
+                     f.link("/dev/ttyUSB0", "proc/977/fd/5");
+                     f.write("proc/self-test/comm", "not a process\n");
+                 },
+                 "Порт держит brltty (pid 977), служба дисплеев Брайля: она приняла адаптер за "
+                 "дисплей.\nЕсли дисплея Брайля нет, удалите её:\nsudo apt remove brltty",
+                 "Порт ttyUSB0 занят brltty — удалите её, если нет дисплея Брайля"},
+        HeldCase{"LockOfAProgramGone",
+                 [](Fixture& f) { f.write("var/lock/LCK..ttyUSB0", "31337\n"); },
+                 "Файл блокировки /var/lock/LCK..ttyUSB0 остался от программы, которой уже нет "
+                 "(pid 31337). Удалите его:\nsudo rm /var/lock/LCK..ttyUSB0",
+                 "Порт ttyUSB0 заперт старым файлом блокировки"},
+        HeldCase{"NobodyToBeSeen",
+                 [](Fixture& f) {
+                     f.write("var/lock/LCK..ttyUSB1", "4242\n");
+                     f.write("proc/4242/comm", "minicom\n");
+                 },
+                 "Какая программа держит порт, не видно: чужие открытые файлы видны только "
+                 "root.\nЗакройте другие программы, работающие с последовательными портами "
+                 "(терминалы, программы прошивки, другую копию этого конфигуратора), и откройте "
+                 "порт снова.",
+                 "Порт ttyUSB0 занят — закройте другие программы с портами"}));
+
+const char* const BrlttyRules =
+    "# Device: 1A86:7523\n"
+    "# EnableMode: ignore\n"
+    "# ENV{PRODUCT}==\"10c4/ea60/*\", GOTO=\"brltty_usb_run\"\n"
+    "ENV{PRODUCT}==\"1a86/7523/*\", ENV{BRLTTY_BRAILLE_DRIVER}=\"bm\", GOTO=\"brltty_usb_run\"\n"
+    "ENV{PRODUCT}==\"403/6001/*\", ENV{BRLTTY_BRAILLE_DRIVER}=\"at\", GOTO=\"brltty_usb_run\"\n"
+    "SUBSYSTEM==\"usb\", ATTRS{idVendor}==\"0921\", ATTRS{idProduct}==\"1200\", "
+    "GOTO=\"brltty_usb_run\"\n";
+
+PortInfo adapter(const char* vendor, const char* product)
+{
+    PortInfo port;
+    port.name = "ttyUSB0";
+    port.vendorId = vendor;
+    port.productId = product;
+    return port;
+}
+
+TEST(Vanished, BrlttysRuleForTheAdapterIsNamedWithTheWayOut)
+{
+    Fixture f;
+    f.write("usr/lib/udev/rules.d/85-brltty.rules", BrlttyRules);
+    const QString advice = "Так бывает, когда его забирает brltty, служба дисплеев Брайля: её "
+                           "правило udev /usr/lib/udev/rules.d/85-brltty.rules подходит к этому "
+                           "адаптеру.\nЕсли дисплея Брайля нет, удалите brltty:\nsudo apt remove "
+                           "brltty\nили отключите это правило:\nsudo ln -s /dev/null "
+                           "/etc/udev/rules.d/85-brltty.rules";
+    const Diagnosis ch340 = diagnoseVanished(f.root(), adapter("1a86", "7523"), 800ms);
+    EXPECT_EQ(ch340.details,
+              "Адаптер 1a86:7523 появился как ttyUSB0 и пропал через 1 с. " + advice);
+    EXPECT_EQ(ch340.brief, QString("ttyUSB0 пропал сразу после подключения — его забирает brltty"));
+
+    // Leading zeros as udev's PRODUCT leaves them out, and as the ID attributes keep them.
+    EXPECT_TRUE(diagnoseVanished(f.root(), adapter("0403", "6001"), 2500ms).found());
+    EXPECT_TRUE(diagnoseVanished(f.root(), adapter("0921", "1200"), 2500ms).found());
+
+    // Not brltty's: a rule commented out, an adapter it does not name, one that stayed a while,
+    // one without IDs.
+    EXPECT_FALSE(diagnoseVanished(f.root(), adapter("10c4", "ea60"), 800ms).found());
+    EXPECT_FALSE(diagnoseVanished(f.root(), adapter("2e8a", "000a"), 800ms).found());
+    EXPECT_FALSE(diagnoseVanished(f.root(), adapter("1a86", "7523"), 30s).found());
+    EXPECT_FALSE(diagnoseVanished(f.root(), adapter("", ""), 800ms).found());
+}
+
+TEST(Vanished, WithoutBrlttysRulesFindsNothing)
+{
+    Fixture f;
+    f.write("usr/lib/udev/rules.d/60-serial.rules", "ENV{PRODUCT}==\"1a86/7523/*\"\n");
+    EXPECT_FALSE(diagnoseVanished(f.root(), adapter("1a86", "7523"), 800ms).found());
+}
+
+TEST(WindowsTexts, HeldAndMissing)
+{
+    const Diagnosis held = diagnoseHeldOnWindows("COM3");
+    EXPECT_EQ(held.details, QString("Порт COM3 уже открыт другой программой: терминалом, "
+                                    "программой прошивки или другой копией этого "
+                                    "конфигуратора.\nЗакройте её и откройте порт снова."));
+    EXPECT_EQ(held.brief, QString("Порт COM3 занят — закройте другую программу"));
+
+    const Diagnosis missing = diagnoseMissing("COM7", QStringList{"COM1", "COM3"});
+    EXPECT_EQ(missing.details, QString("Порта COM7 нет: адаптер отключён или для него не "
+                                       "установлен драйвер.\nЕсть порты: COM1, COM3."));
+    EXPECT_EQ(missing.brief, QString("Порта COM7 нет; есть COM1, COM3"));
+    EXPECT_EQ(diagnoseMissing("COM7", QStringList{}).details,
+              QString("Порта COM7 нет: адаптер отключён или для него не установлен "
+                      "драйвер.\nДругих портов сейчас нет."));
+    EXPECT_EQ(diagnoseMissing("COM7", QStringList{}).brief,
+              QString("Порта COM7 нет — адаптер отключён?"));
+}
+
+} // namespace
