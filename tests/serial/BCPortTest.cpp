@@ -167,12 +167,18 @@ TEST_F(PortTest, DestroyingTheComponentReleasesThePort)
 }
 
 // The open, run in a child process as the unprivileged user 'nobody' (root ignores file modes).
-// Returns the failure message, "" when the open succeeded.
-QString openAsNobody(const QString& path)
+// Returns the failure message and its details, "" when the open succeeded.
+struct Refusal
+{
+    QString message;
+    QString details;
+};
+
+Refusal openAsNobody(const QString& path)
 {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0)
-        return QStringLiteral("pipe failed");
+        return {QStringLiteral("pipe failed"), {}};
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(pipeFds[0]);
@@ -183,7 +189,11 @@ QString openAsNobody(const QString& path)
             {
                 TBComPort port;
                 port.SetPort(path);
-                answer = failureOf([&] { port.Open(); }).toStdString();
+                try {
+                    port.Open();
+                } catch (const ESerialError& e) {
+                    answer = (e.message() + QChar('\0') + e.diagnosis().details).toStdString();
+                }
             }
             status = ::write(pipeFds[1], answer.data(), answer.size()) ==
                              static_cast<ssize_t>(answer.size())
@@ -202,8 +212,9 @@ QString openAsNobody(const QString& path)
     int status = 0;
     ::waitpid(child, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return QStringLiteral("child failed: %1").arg(status);
-    return QString::fromStdString(answer);
+        return {QStringLiteral("child failed: %1").arg(status), {}};
+    const QStringList parts = QString::fromStdString(answer).split(QChar('\0'));
+    return {parts.value(0), parts.value(1)};
 }
 
 struct RightsCase
@@ -211,26 +222,49 @@ struct RightsCase
     const char* what;
     mode_t mode;
     const char* expected; // "" when the open succeeds
+    const char* advice;   // the details' last line
 };
 
 class DeviceRightsTest : public ::testing::TestWithParam<RightsCase>
 {};
 
-TEST_P(DeviceRightsTest, RefusedRightsHaveTheirOwnMessage)
+TEST_P(DeviceRightsTest, RefusedRightsHaveTheirOwnMessageAndSayWhatToDo)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to switch to the user 'nobody'";
     Pty pty;
-    ASSERT_EQ(::chmod(QFile::encodeName(pty.slavePath()).constData(), GetParam().mode), 0);
-    EXPECT_EQ(openAsNobody(pty.slavePath()), QString::fromUtf8(GetParam().expected));
+    const QByteArray path = QFile::encodeName(pty.slavePath());
+    ASSERT_EQ(::chmod(path.constData(), GetParam().mode), 0);
+    struct stat info
+    {};
+    ASSERT_EQ(::stat(path.constData(), &info), 0);
+    const group* owner = ::getgrgid(info.st_gid);
+    ASSERT_TRUE(owner);
+
+    const Refusal refusal = openAsNobody(pty.slavePath());
+    EXPECT_EQ(refusal.message, QString::fromUtf8(GetParam().expected));
+    if (!*GetParam().expected)
+        return;
+    // The file's actual group, which is not dialout for a pseudo-terminal.
+    const QString group = QString::fromLocal8Bit(owner->gr_name);
+    EXPECT_TRUE(refusal.details.startsWith("Файл " + pty.slavePath() + " принадлежит группе " +
+                                           group + " (права c"))
+        << refusal.details.toStdString();
+    EXPECT_TRUE(refusal.details.endsWith(QString::fromUtf8(GetParam().advice).arg(group)))
+        << refusal.details.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, DeviceRightsTest,
     ::testing::Values(
         RightsCase{"OwnerOnly", 0600,
-                   "Нет прав доступа к порту (пользователь должен входить в группу dialout)"},
-        RightsCase{"Everyone", 0666, ""}),
+                   "Нет прав доступа к порту (пользователь должен входить в группу dialout)",
+                   "Группе %1 чтение и запись этого файла не разрешены: вступление в неё не "
+                   "поможет."},
+        RightsCase{"OwnerAndGroup", 0660,
+                   "Нет прав доступа к порту (пользователь должен входить в группу dialout)",
+                   "sudo usermod -aG %1 nobody"},
+        RightsCase{"Everyone", 0666, "", ""}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(PortTest, WrittenBytesArriveExactly)

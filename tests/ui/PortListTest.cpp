@@ -48,6 +48,9 @@ protected:
         PortSystem ports;
         ports.list = [root] { return sysfsPorts(root); };
         ports.describe = [root](const QStringList& names) { return sysfsDescribe(root, names); };
+        ports.vanished = [root](const PortInfo& port, std::chrono::milliseconds lived) {
+            return diagnoseVanished(root, port, lived);
+        };
         ports.watch = [this] {
             auto made = std::make_unique<PortWatch>();
             watch = made.get();
@@ -171,6 +174,50 @@ TEST_F(PortList, LossToldFirstThenTheGoingStaysQuiet)
     ASSERT_TRUE(boxes.waitFor(1));
     EXPECT_EQ(window->statusText(), QString("Сбой: связь с портом потеряна"));
     EXPECT_EQ(itemsOf(window->ComboBox25), QStringList{"ttyS0"});
+}
+
+TEST_F(PortList, AnAdapterGoneAtOnceAfterPluggingNamesBrltty)
+{
+    tree.write("usr/lib/udev/rules.d/85-brltty.rules",
+               "ENV{PRODUCT}==\"403/6001/*\", ENV{BRLTTY_BRAILLE_DRIVER}=\"at\", "
+               "GOTO=\"brltty_usb_run\"\n");
+    tree.addUsb("ttyUSB1", Ftdi);
+    emit watch->changed();
+    window->ComboBox25->setText("ttyUSB1");
+    tree.remove("ttyUSB1");
+    emit watch->changed();
+    ASSERT_EQ(window->statusText(), QString("Отключён ttyUSB1"));
+
+    TestLine::Made line = TestLine::make();
+    line.state->fail.open = LineFailure::NotFound;
+    window->BComPort1->setLine(std::move(line.line));
+    window->show();
+    QString details;
+    Boxes boxes(
+        [&](const SeenBox& seen) {
+            if (QMessageBox* box = openBox(seen.caption))
+                details = box->detailedText();
+            return QString("ОК");
+        },
+        window.get());
+    window->SpeedButton1->click();
+    ASSERT_TRUE(boxes.waitFor(1));
+    EXPECT_EQ(boxes.first().text, QString("Попытка открыть несуществующий COM-порт."));
+    EXPECT_TRUE(details.startsWith("Адаптер 0403:6001 появился как ttyUSB1 и пропал через 1 с. "
+                                   "Так бывает, когда его забирает brltty"))
+        << details.toStdString();
+    EXPECT_TRUE(details.endsWith("sudo ln -s /dev/null /etc/udev/rules.d/85-brltty.rules"));
+    EXPECT_EQ(window->statusText(),
+              QString("Сбой: ttyUSB1 пропал сразу после подключения — его забирает brltty"));
+
+    // A port that was there from the start and went: no such guess.
+    window->ComboBox25->setText("ttyUSB0");
+    tree.remove("ttyUSB0");
+    emit watch->changed();
+    Boxes again({}, window.get());
+    window->SpeedButton1->click();
+    ASSERT_TRUE(again.waitFor(1));
+    EXPECT_EQ(window->statusText(), QString("Сбой: попытка открыть несуществующий COM-порт"));
 }
 
 } // namespace
