@@ -14,11 +14,6 @@
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("OpenDiagnosis", text);
-}
-
 QList<QByteArray> linesOf(const QString& path, qint64 limit = 1 << 20)
 {
     QFile file(path);
@@ -169,14 +164,19 @@ Diagnosis diagnoseNoRights(const QString& root, const QString& device, const Ses
     const QString name = QFileInfo(device).fileName();
 
     Diagnosis d;
-    const QString file = tr("Файл %1 принадлежит группе %2 (права %3).")
-                             .arg(device, groupName, rights(info.st_mode));
+    const QString file =
+        QCoreApplication::translate("OpenDiagnosis", "Файл %1 принадлежит группе %2 (права %3).")
+            .arg(device, groupName, rights(info.st_mode));
     if ((info.st_mode & (S_IRGRP | S_IWGRP)) != (S_IRGRP | S_IWGRP)) {
         d.details = file + QLatin1Char('\n') +
-                    tr("Группе %1 чтение и запись этого файла не разрешены: вступление в неё не "
-                       "поможет.")
+                    QCoreApplication::translate(
+                        "OpenDiagnosis",
+                        "Группе %1 чтение и запись этого файла не разрешены: вступление в неё не "
+                        "поможет.")
                         .arg(groupName);
-        d.brief = tr("Нет прав на %1 — файл закрыт и для группы %2").arg(name, groupName);
+        d.brief = QCoreApplication::translate("OpenDiagnosis",
+                                              "Нет прав на %1 — файл закрыт и для группы %2")
+                      .arg(name, groupName);
         return d;
     }
     const bool active = std::find(session.groups.begin(), session.groups.end(), info.st_gid) !=
@@ -185,24 +185,33 @@ Diagnosis diagnoseNoRights(const QString& root, const QString& device, const Ses
         (group && group->members.contains(userName)) || (user && user->gid == info.st_gid);
     if (active) {
         d.details = file + QLatin1Char('\n') +
-                    tr("Этот сеанс уже в группе %1, и всё же доступ запрещён.").arg(groupName);
+                    QCoreApplication::translate(
+                        "OpenDiagnosis", "Этот сеанс уже в группе %1, и всё же доступ запрещён.")
+                        .arg(groupName);
         return d;
     }
     if (listed) {
         d.details = file + QLatin1Char('\n') +
-                    tr("Пользователь %1 уже записан в группу %2, но этот сеанс начат раньше и её "
-                       "не получил: войдите в систему заново.")
+                    QCoreApplication::translate(
+                        "OpenDiagnosis",
+                        "Пользователь %1 уже записан в группу %2, но этот сеанс начат раньше и её "
+                        "не получил: войдите в систему заново.")
                         .arg(userName, groupName);
-        d.brief = tr("Нет прав на %1 — войдите в систему заново").arg(name);
+        d.brief = QCoreApplication::translate("OpenDiagnosis",
+                                              "Нет прав на %1 — войдите в систему заново")
+                      .arg(name);
         return d;
     }
     const QString command = QStringLiteral("sudo usermod -aG %1 %2").arg(groupName, userName);
     d.details = file + QLatin1Char('\n') +
-                tr("Пользователь %1 не входит в группу %2. Добавьте его и войдите в систему "
-                   "заново:")
+                QCoreApplication::translate(
+                    "OpenDiagnosis",
+                    "Пользователь %1 не входит в группу %2. Добавьте его и войдите в систему "
+                    "заново:")
                     .arg(userName, groupName) +
                 QLatin1Char('\n') + command;
-    d.brief = tr("Нет прав на %1 — %2").arg(name, command);
+    d.brief =
+        QCoreApplication::translate("OpenDiagnosis", "Нет прав на %1 — %2").arg(name, command);
     return d;
 }
 
@@ -215,37 +224,57 @@ Diagnosis diagnoseHeld(const QString& root, const QString& name, const QString& 
     }
     Diagnosis d;
     if (!holder) {
-        d.details = tr("Какая программа держит порт, не видно: чужие открытые файлы видны только "
-                       "root.\nЗакройте другие программы, работающие с последовательными портами "
-                       "(терминалы, программы прошивки, другую копию этого конфигуратора), и "
-                       "откройте порт снова.");
-        d.brief = tr("Порт %1 занят — закройте другие программы с портами").arg(name);
+        d.details = QCoreApplication::translate(
+            "OpenDiagnosis",
+            "Какая программа держит порт, не видно: чужие открытые файлы видны только "
+            "root.\nЗакройте другие программы, работающие с последовательными портами "
+            "(терминалы, программы прошивки, другую копию этого конфигуратора), и "
+            "откройте порт снова.");
+        d.brief = QCoreApplication::translate("OpenDiagnosis",
+                                              "Порт %1 занят — закройте другие программы с портами")
+                      .arg(name);
         return d;
     }
     if (holder->program.isEmpty()) {
-        d.details = tr("Файл блокировки %1 остался от программы, которой уже нет (pid %2). "
-                       "Удалите его:\nsudo rm %1")
+        d.details = QCoreApplication::translate(
+                        "OpenDiagnosis",
+                        "Файл блокировки %1 остался от программы, которой уже нет (pid %2). "
+                        "Удалите его:\nsudo rm %1")
                         .arg(holder->lockFile)
                         .arg(holder->pid);
-        d.brief = tr("Порт %1 заперт старым файлом блокировки").arg(name);
+        d.brief =
+            QCoreApplication::translate("OpenDiagnosis", "Порт %1 заперт старым файлом блокировки")
+                .arg(name);
         return d;
     }
     const QString who = QStringLiteral("%1 (pid %2)").arg(holder->program).arg(holder->pid);
     if (isProgram(*holder, "ModemManager")) {
-        d.details = tr("Порт держит %1: он проверяет каждый новый порт, не модем ли за ним, около "
-                       "десяти секунд после подключения. Подождите и откройте порт снова.\nЕсли "
-                       "модемов нет, его можно остановить:\nsudo systemctl disable --now "
-                       "ModemManager")
+        d.details = QCoreApplication::translate(
+                        "OpenDiagnosis",
+                        "Порт держит %1: он проверяет каждый новый порт, не модем ли за ним, около "
+                        "десяти секунд после подключения. Подождите и откройте порт снова.\nЕсли "
+                        "модемов нет, его можно остановить:\nsudo systemctl disable --now "
+                        "ModemManager")
                         .arg(who);
-        d.brief = tr("Порт %1 занят ModemManager — подождите десять секунд").arg(name);
+        d.brief = QCoreApplication::translate(
+                      "OpenDiagnosis", "Порт %1 занят ModemManager — подождите десять секунд")
+                      .arg(name);
     } else if (isProgram(*holder, "brltty")) {
-        d.details = tr("Порт держит %1, служба дисплеев Брайля: она приняла адаптер за дисплей.\n"
-                       "Если дисплея Брайля нет, удалите её:\nsudo apt remove brltty")
+        d.details = QCoreApplication::translate(
+                        "OpenDiagnosis",
+                        "Порт держит %1, служба дисплеев Брайля: она приняла адаптер за дисплей.\n"
+                        "Если дисплея Брайля нет, удалите её:\nsudo apt remove brltty")
                         .arg(who);
-        d.brief = tr("Порт %1 занят brltty — удалите её, если нет дисплея Брайля").arg(name);
+        d.brief = QCoreApplication::translate(
+                      "OpenDiagnosis", "Порт %1 занят brltty — удалите её, если нет дисплея Брайля")
+                      .arg(name);
     } else {
-        d.details = tr("Порт держит программа %1. Закройте её и откройте порт снова.").arg(who);
-        d.brief = tr("Порт %1 занят программой %2").arg(name, who);
+        d.details =
+            QCoreApplication::translate(
+                "OpenDiagnosis", "Порт держит программа %1. Закройте её и откройте порт снова.")
+                .arg(who);
+        d.brief = QCoreApplication::translate("OpenDiagnosis", "Порт %1 занят программой %2")
+                      .arg(name, who);
     }
     return d;
 }
@@ -277,16 +306,20 @@ Diagnosis diagnoseVanished(const QString& root, const PortInfo& port,
                 const QString path = QLatin1String(folder) + QLatin1Char('/') + file;
                 Diagnosis d;
                 d.details =
-                    tr("Адаптер %1:%2 появился как %3 и пропал через %4 с. Так бывает, когда его "
-                       "забирает brltty, служба дисплеев Брайля: её правило udev %5 подходит к "
-                       "этому адаптеру.\nЕсли дисплея Брайля нет, удалите brltty:\nsudo apt "
-                       "remove brltty\nили отключите это правило:\nsudo ln -s /dev/null "
-                       "/etc/udev/rules.d/%6")
+                    QCoreApplication::translate(
+                        "OpenDiagnosis",
+                        "Адаптер %1:%2 появился как %3 и пропал через %4 с. Так бывает, когда его "
+                        "забирает brltty, служба дисплеев Брайля: её правило udev %5 подходит к "
+                        "этому адаптеру.\nЕсли дисплея Брайля нет, удалите brltty:\nsudo apt "
+                        "remove brltty\nили отключите это правило:\nsudo ln -s /dev/null "
+                        "/etc/udev/rules.d/%6")
                         .arg(port.vendorId, port.productId, port.name,
                              QString::number(std::max<long long>(1, (lived.count() + 999) / 1000)),
                              path, file);
                 d.brief =
-                    tr("%1 пропал сразу после подключения — его забирает brltty").arg(port.name);
+                    QCoreApplication::translate(
+                        "OpenDiagnosis", "%1 пропал сразу после подключения — его забирает brltty")
+                        .arg(port.name);
                 return d;
             }
         }

@@ -26,6 +26,160 @@
         <source>Конфигуратор ДУ</source>
         <translation>RC Configurator</translation>
     </message>
+    <message>
+        <source>Подробнее</source>
+        <translation>Details</translation>
+    </message>
+</context>
+<context>
+    <name>OpenDiagnosis</name>
+    <message>
+        <source>Список портов прочитать не удалось.</source>
+        <translation>The port list could not be read.</translation>
+    </message>
+    <message>
+        <source>Других портов сейчас нет.</source>
+        <translation>There are no other ports now.</translation>
+    </message>
+    <message>
+        <source>Есть порты: %1.</source>
+        <translation>Ports there are: %1.</translation>
+    </message>
+    <message>
+        <source>Порта %1 нет: адаптер отключён или для него не установлен драйвер.
+%2</source>
+        <translation>There is no port %1: the adapter is unplugged or its driver is not installed.
+%2</translation>
+    </message>
+    <message>
+        <source>Порта %1 нет; есть %2</source>
+        <translation>No port %1; there are %2</translation>
+    </message>
+    <message>
+        <source>Порта %1 нет — адаптер отключён?</source>
+        <translation>No port %1 — adapter unplugged?</translation>
+    </message>
+    <message>
+        <source>Порт %1 уже открыт другой программой: терминалом, программой прошивки или другой копией этого конфигуратора.
+Закройте её и откройте порт снова.</source>
+        <translation>Port %1 is already open in another program: a terminal, a firmware tool or another copy of this configurator.
+Close it and open the port again.</translation>
+    </message>
+    <message>
+        <source>Порт %1 занят — закройте другую программу</source>
+        <translation>Port %1 busy — close the other program</translation>
+    </message>
+    <message>
+        <source>Файл %1 принадлежит группе %2 (права %3).</source>
+        <translation>File %1 belongs to group %2 (rights %3).</translation>
+    </message>
+    <message>
+        <source>Группе %1 чтение и запись этого файла не разрешены: вступление в неё не поможет.</source>
+        <translation>Group %1 may not read and write this file: joining it will not help.</translation>
+    </message>
+    <message>
+        <source>Нет прав на %1 — файл закрыт и для группы %2</source>
+        <translation>No rights to %1 — the file is closed to group %2 too</translation>
+    </message>
+    <message>
+        <source>Этот сеанс уже в группе %1, и всё же доступ запрещён.</source>
+        <translation>This session is in group %1 already, and access is still refused.</translation>
+    </message>
+    <message>
+        <source>Пользователь %1 уже записан в группу %2, но этот сеанс начат раньше и её не получил: войдите в систему заново.</source>
+        <translation>User %1 is listed in group %2, but this session began earlier and does not have it: log out and in again.</translation>
+    </message>
+    <message>
+        <source>Нет прав на %1 — войдите в систему заново</source>
+        <translation>No rights to %1 — log out and in again</translation>
+    </message>
+    <message>
+        <source>Пользователь %1 не входит в группу %2. Добавьте его и войдите в систему заново:</source>
+        <translation>User %1 is not in group %2. Add the user, then log out and in again:</translation>
+    </message>
+    <message>
+        <source>Нет прав на %1 — %2</source>
+        <translation>No rights to %1 — %2</translation>
+    </message>
+    <message>
+        <source>Какая программа держит порт, не видно: чужие открытые файлы видны только root.
+Закройте другие программы, работающие с последовательными портами (терминалы, программы прошивки, другую копию этого конфигуратора), и откройте порт снова.</source>
+        <translation>Which program holds the port cannot be seen: only root sees the open files of others.
+Close the other programs that use serial ports (terminals, firmware tools, another copy of this configurator) and open the port again.</translation>
+    </message>
+    <message>
+        <source>Порт %1 занят — закройте другие программы с портами</source>
+        <translation>Port %1 busy — close other programs that use ports</translation>
+    </message>
+    <message>
+        <source>Файл блокировки %1 остался от программы, которой уже нет (pid %2). Удалите его:
+sudo rm %1</source>
+        <translation>Lock file %1 was left by a program that is gone (pid %2). Remove it:
+sudo rm %1</translation>
+    </message>
+    <message>
+        <source>Порт %1 заперт старым файлом блокировки</source>
+        <translation>Port %1 locked by a stale lock file</translation>
+    </message>
+    <message>
+        <source>Порт держит %1: он проверяет каждый новый порт, не модем ли за ним, около десяти секунд после подключения. Подождите и откройте порт снова.
+Если модемов нет, его можно остановить:
+sudo systemctl disable --now ModemManager</source>
+        <translation>The port is held by %1: it probes every new port for a modem for about ten seconds after it is plugged in. Wait and open the port again.
+If there are no modems, it can be stopped:
+sudo systemctl disable --now ModemManager</translation>
+    </message>
+    <message>
+        <source>Порт %1 занят ModemManager — подождите десять секунд</source>
+        <translation>Port %1 held by ModemManager — wait ten seconds</translation>
+    </message>
+    <message>
+        <source>Порт держит %1, служба дисплеев Брайля: она приняла адаптер за дисплей.
+Если дисплея Брайля нет, удалите её:
+sudo apt remove brltty</source>
+        <translation>The port is held by %1, the braille display service: it took the adapter for a display.
+If there is no braille display, remove it:
+sudo apt remove brltty</translation>
+    </message>
+    <message>
+        <source>Порт %1 занят brltty — удалите её, если нет дисплея Брайля</source>
+        <translation>Port %1 held by brltty — remove it if there is no braille display</translation>
+    </message>
+    <message>
+        <source>Порт держит программа %1. Закройте её и откройте порт снова.</source>
+        <translation>The port is held by the program %1. Close it and open the port again.</translation>
+    </message>
+    <message>
+        <source>Порт %1 занят программой %2</source>
+        <translation>Port %1 held by %2</translation>
+    </message>
+    <message>
+        <source>Адаптер %1:%2 появился как %3 и пропал через %4 с. Так бывает, когда его забирает brltty, служба дисплеев Брайля: её правило udev %5 подходит к этому адаптеру.
+Если дисплея Брайля нет, удалите brltty:
+sudo apt remove brltty
+или отключите это правило:
+sudo ln -s /dev/null /etc/udev/rules.d/%6</source>
+        <translation>Adapter %1:%2 appeared as %3 and was gone after %4 s. This happens when brltty, the braille display service, takes it: its udev rule %5 matches this adapter.
+If there is no braille display, remove brltty:
+sudo apt remove brltty
+or mask that rule:
+sudo ln -s /dev/null /etc/udev/rules.d/%6</translation>
+    </message>
+    <message>
+        <source>%1 пропал сразу после подключения — его забирает brltty</source>
+        <translation>%1 vanished right after plugging in — brltty takes it</translation>
+    </message>
+</context>
+<context>
+    <name>PortInfo</name>
+    <message>
+        <source>встроенный порт</source>
+        <translation>built-in port</translation>
+    </message>
+    <message>
+        <source>драйвер %1</source>
+        <translation>driver %1</translation>
+    </message>
 </context>
 <context>
     <name>StartUp</name>
@@ -119,6 +273,18 @@
     <message>
         <source>Строка состояния</source>
         <translation>Status bar</translation>
+    </message>
+    <message>
+        <source>Подключён %1</source>
+        <translation>Connected %1</translation>
+    </message>
+    <message>
+        <source>Подключён %1 — %2</source>
+        <translation>Connected %1 — %2</translation>
+    </message>
+    <message>
+        <source>Отключён %1</source>
+        <translation>Disconnected %1</translation>
     </message>
 </context>
 <context>
