@@ -274,6 +274,11 @@ TEST(StatusTexts, EveryTextFitsTheBarWhole)
         [&] { status.tableNotLoaded("это не файл таблицы: он больше 64 КиБ"); },
         [&] { status.failure("Попытка открыть несуществующий COM-порт"); },
         [&] { status.failure("Ошибка функции EscapeCommFunction"); },
+        [&] { status.portPlugged("ttyUSB10", "CH340 (1a86:7523)"); },
+        [&] { status.portUnplugged("ttyUSB10"); },
+        [&] { status.failure("Нет прав на ttyUSB10 — войдите в систему заново"); },
+        [&] { status.failure("Порт ttyUSB10 занят ModemManager — подождите десять секунд"); },
+        [&] { status.failure("ttyUSB10 пропал сразу после подключения — его забирает brltty"); },
     };
     for (const auto& say : says) {
         say();
