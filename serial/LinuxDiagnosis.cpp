@@ -129,6 +129,12 @@ std::optional<Holder> processHolder(const QString& root, const QString& device)
     return std::nullopt;
 }
 
+// A device as the person names it: its path below /dev ("ttyUSB0", "pts/3"), else the path.
+QString shownName(const QString& device)
+{
+    return device.startsWith(QLatin1String("/dev/")) ? device.mid(5) : device;
+}
+
 bool isProgram(const Holder& holder, const char* name)
 {
     return holder.program.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
@@ -161,7 +167,7 @@ Diagnosis diagnoseNoRights(const QString& root, const QString& device, const Ses
     const QString groupName = group ? group->name : QString::number(info.st_gid);
     const std::optional<User> user = userOf(root, session.uid);
     const QString userName = user ? user->name : QStringLiteral("$USER");
-    const QString name = QFileInfo(device).fileName();
+    const QString name = shownName(device);
 
     Diagnosis d;
     const QString file =
@@ -217,7 +223,7 @@ Diagnosis diagnoseNoRights(const QString& root, const QString& device, const Ses
 
 Diagnosis diagnoseHeld(const QString& root, const QString& name, const QString& device)
 {
-    std::optional<Holder> holder = lockHolder(root, name);
+    std::optional<Holder> holder = lockHolder(root, QFileInfo(device).fileName());
     if (!holder || holder->program.isEmpty()) {
         if (std::optional<Holder> process = processHolder(root, device))
             holder = process;
@@ -336,7 +342,7 @@ Diagnosis diagnoseOpen(LineFailure failure, const QString& name,
     case LineFailure::NoRights:
         return diagnoseNoRights(QString(), device, currentSession());
     case LineFailure::Busy:
-        return diagnoseHeld(QString(), QFileInfo(device).fileName(), device);
+        return diagnoseHeld(QString(), shownName(device), device);
     default:
         // A missing port has its diagnosis from the plug-in watch (diagnoseVanished), which
         // knows when the port came and went.

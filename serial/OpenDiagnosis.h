@@ -40,8 +40,9 @@ Session currentSession();
 // The device file's group and rights, whether the user is listed in that group in the group
 // database (root/etc/group, root/etc/passwd), and whether this session has it already.
 Diagnosis diagnoseNoRights(const QString& root, const QString& device, const Session& session);
-// The program holding the port: from its lock file (LCK..NAME, as Qt SerialPort and the UUCP
-// tools write it) or from the open files under root/proc; ModemManager and brltty by name.
+// The program holding the port (name as the person knows it): from its lock file (LCK..NAME, as
+// Qt SerialPort and the UUCP tools write it) or from the open files under root/proc;
+// ModemManager and brltty by name.
 Diagnosis diagnoseHeld(const QString& root, const QString& name, const QString& device);
 // An adapter that went away this soon after it came: brltty's udev rules (under root) that
 // claim its vendor:product, and how to stop that.

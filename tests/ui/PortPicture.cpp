@@ -1,6 +1,7 @@
 // Draws the window with the port selector dropped down over a fake sysfs tree (a built-in UART,
 // a CH340, an FTDI adapter and a cdc_acm board), for the README:
-//   cmake --build BUILD --target ui_port_picture && BUILD/tests/ui_port_picture docs/screenshot-ports.png
+//   cmake --build BUILD --target ui_port_picture && BUILD/tests/ui_port_picture
+//   docs/screenshot-ports.png
 #include "ComboBox.h"
 #include "FakeSysfs.h"
 #include "StartUp.h"
@@ -26,8 +27,7 @@ int main(int argc, char** argv)
     FakeSysfs tree;
     tree.addUart("ttyS0", 4);
     tree.addUsb("ttyUSB0", {"1a86", "7523", "QinHeng", "CH340 serial converter", "", "ch341"});
-    tree.addUsb("ttyUSB1",
-                {"0403", "6001", "FTDI", "FT232R USB UART", "A50285BI", "ftdi_sio"});
+    tree.addUsb("ttyUSB1", {"0403", "6001", "FTDI", "FT232R USB UART", "A50285BI", "ftdi_sio"});
     tree.addUsb("ttyACM0",
                 {"2e8a", "000a", "Raspberry Pi", "Pico", "E66058388B6A2C2A", "cdc_acm", false});
     const QString root = tree.root();
@@ -41,7 +41,8 @@ int main(int argc, char** argv)
     window.ComboBox25->setCurrentIndex(2);
     window.ComboBox25->showPopup();
     QWidget* popup = window.ComboBox25->view()->window();
-    QTest::qWaitFor([popup] { return popup->isVisible(); }, 5000);
+    if (!QTest::qWaitFor([popup] { return popup->isVisible(); }, 5000))
+        return 1;
     QTest::qWait(300);
 
     const QRect frame = window.geometry();

@@ -123,8 +123,15 @@ TEST_F(Status, AFailureIsSaidWhileItsBoxIsOpenAndAfter)
         EXPECT_EQ(boxes.first().text, held ? QString("Порт занят другой программой.")
                                            : QString("Попытка открыть несуществующий COM-порт."));
     }
-    EXPECT_EQ(during, held ? QString("Сбой: порт занят другой программой")
-                           : QString("Сбой: попытка открыть несуществующий COM-порт"));
+    // The short form of what the system tells: the holder (this very program), or on Windows the
+    // ports there are instead.
+    const QString path = sim->path();
+    const QString shown = path.startsWith("/dev/") ? path.mid(5) : path;
+    EXPECT_EQ(during,
+              held ? QString("Сбой: порт %1 занят программой ui_status_tests (pid %2)")
+                         .arg(shown)
+                         .arg(QCoreApplication::applicationPid())
+                   : QString("Сбой: порта %1 нет — адаптер отключён?").arg(missingPortName()));
     EXPECT_EQ(status(), during);
     holder.Close();
     window->ComboBox25->setText(sim->path());
