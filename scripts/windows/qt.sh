@@ -19,7 +19,11 @@ rc_qt_options=(-xplatform win32-g++ -static -static-runtime -release -opensource
 # What one version needs beside them, appended, with the reason (the list, in its order, is
 # part of the cache key).
 case $rc_qt_version in
-6.8.*) ;;
+6.8.*)
+    # 6.8's configure turns -no-freetype and -no-harfbuzz into settings nothing reads any more,
+    # and would build both in: the features themselves are named off, as 6.4 has them.
+    rc_qt_options+=(-no-feature-freetype -no-feature-harfbuzz)
+    ;;
 esac
 
 rc_qt_cache_root() {
