@@ -6,6 +6,7 @@
 #include "Accessible.h"
 #include "ComboBox.h"
 #include "PictureIcon.h"
+#include "PictureSizes.h"
 #include "ReadWatch.h"
 
 #include <QFrame>
@@ -53,9 +54,8 @@ const QKeySequence ToolKeys[] = {
 
 // Every picture is drawn at each of its sizes (NAME-SIZE.png), so that a screen with more
 // pixels per point gets a drawing at its own resolution, not a 32-pixel one scaled up; each is
-// read when first needed.
-constexpr int ButtonPictureSizes[] = {32, 40, 48, 64};
-constexpr int WindowIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+// read when first needed. The sizes (ButtonPictureSizes, WindowIconSizes) come from the build
+// (PictureSizes.h).
 
 template <std::size_t N>
 QIcon pictureIcon(const char* name, const int (&sizes)[N], const char* onName = nullptr)

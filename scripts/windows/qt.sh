@@ -3,12 +3,28 @@
 # The cache lives outside the clone and is keyed by the Qt version and the options,
 # so later runs (and CI on the same machine) reuse it.
 
-rc_qt_version=6.4.2
+# The version is the machine's own Qt's (Debian 12: 6.4.2, Debian 13: 6.8.2): the cross build
+# takes its host tools from it (-qt-host-path /usr), which must be of the same version, and its
+# source is the qt6-base that the release's archive holds.
+rc_qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null | sed 's/[+~-].*//')
+
+# One list for every version. -no-feature-tabletevent: Debian's source leaves out the Wintab
+# header that the windows plugin needs for it. -no-feature-directwrite3: without Direct2D the
+# DirectWrite 3 font database is not built, yet the plugin links against it (both in 6.4 and 6.8).
 rc_qt_options=(-xplatform win32-g++ -static -static-runtime -release -opensource
     -confirm-license -nomake examples -nomake tests -qt-host-path /usr
     -qt-zlib -qt-pcre -qt-libpng -no-opengl -no-feature-network -no-feature-sql -no-dbus
     -no-feature-printsupport -no-feature-testlib -no-direct2d -no-freetype -no-harfbuzz
     -no-libjpeg -no-gif -no-ico -no-feature-tabletevent -no-feature-directwrite3)
+# What one version needs beside them, appended, with the reason (the list, in its order, is
+# part of the cache key).
+case $rc_qt_version in
+6.8.*)
+    # 6.8's configure turns -no-freetype and -no-harfbuzz into settings nothing reads any more,
+    # and would build both in: the features themselves are named off, as 6.4 has them.
+    rc_qt_options+=(-no-feature-freetype -no-feature-harfbuzz)
+    ;;
+esac
 
 rc_qt_cache_root() {
     echo "${RC_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/rc-configurator}"
@@ -60,6 +76,10 @@ rc_qt_fetch_source() {
 # Prints the prefix of a static Qt for Windows, building it first when the cache lacks it.
 rc_windows_qt() {
     local prefix work log
+    [ -n "$rc_qt_version" ] || {
+        echo "Qt для Windows собирается под Qt этой машины, а qt6-base-dev не установлен" >&2
+        return 1
+    }
     prefix=$(rc_qt_prefix)
     if [ -x "$prefix/bin/qt-cmake" ] && [ -f "$prefix/.complete" ]; then
         echo "$prefix"

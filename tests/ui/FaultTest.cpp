@@ -242,7 +242,8 @@ TEST_F(Faults, AReceiverLostInTheMiddleOfAReplyLeavesTheTableAsItWas)
 }
 
 // The same with a real reply at the line rate, the receiver killed as soon as its first bytes
-// are in: however far the reply got, the rows show either all of it or none of it.
+// are in: however far the reply got, the rows show either all of it or none of it. On a busy
+// machine the window may first look when the whole reply is there, and apply it at once.
 TEST_F(Faults, AReplyCutShortAtTheLineRateIsAppliedWholeOrNotAtAll)
 {
     const Table table = sampleTable();
@@ -252,7 +253,8 @@ TEST_F(Faults, AReplyCutShortAtTheLineRateIsAppliedWholeOrNotAtAll)
     const Rows before = rows();
     Boxes boxes;
     window->SpeedButton2->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !RxBuffer.empty(); }, Deadline));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !RxBuffer.empty() || rows() == rowsOf(table); }, Deadline));
     sim->kill();
 
     ASSERT_TRUE(boxes.waitFor(1, Deadline));
