@@ -22,6 +22,11 @@ QString windowText(const char* context, const char* text)
     return QCoreApplication::translate(context, text);
 }
 
+void writeLine(const QString& line)
+{
+    writeOut(line + QLatin1Char('\n'));
+}
+
 QString nativePath(const QString& path)
 {
     return QDir::toNativeSeparators(path);
@@ -141,9 +146,9 @@ QString printDifferences(const rc::Table& table, const rc::Bytes& reply)
         if (!output.differs())
             continue;
         numbers << twoDigits(output.output);
-        writeOut(QCoreApplication::translate("Cli", "%1: в приёмнике %2, в файле %3\n")
-                     .arg(twoDigits(output.output), storedText(output.stored),
-                          rowText(table[static_cast<std::size_t>(output.output - 1)])));
+        writeLine(QCoreApplication::translate("Cli", "%1: в приёмнике %2, в файле %3")
+                      .arg(twoDigits(output.output), storedText(output.stored),
+                           rowText(table[static_cast<std::size_t>(output.output - 1)])));
     }
     return numbers.join(QLatin1String(", "));
 }
@@ -163,7 +168,7 @@ ExitStatus runPorts()
     QStringList names;
     port.EnumComPorts(names);
     for (const QString& name : names)
-        writeOut(name + QLatin1Char('\n'));
+        writeLine(name);
     return ExitDone;
 }
 
@@ -189,8 +194,8 @@ ExitStatus runRead(const CliArguments& arguments, const Interrupt& interrupt)
     const TableFileResult written = writeTableFile(arguments.file, text.value);
     if (!written.done)
         throw CliFailure{ExitFileNotWritten, notSaved(arguments.file, written.why)};
-    writeOut(QCoreApplication::translate("Cli", "Таблица сохранена в файл %1\n")
-                 .arg(nativePath(arguments.file)));
+    writeLine(QCoreApplication::translate("Cli", "Таблица сохранена в файл %1")
+                  .arg(nativePath(arguments.file)));
     return ExitDone;
 }
 
@@ -202,8 +207,8 @@ ExitStatus runWrite(const CliArguments& arguments, const Interrupt& interrupt)
     ReceiverLink link(port, interrupt);
     link.open(arguments.port);
     link.send(frame);
-    writeOut(QCoreApplication::translate("Cli", "Настройки отправлены в приёмник (%1 байт)\n")
-                 .arg(frame.size()));
+    writeLine(QCoreApplication::translate("Cli", "Настройки отправлены в приёмник (%1 байт)")
+                  .arg(frame.size()));
     if (!arguments.verify)
         return ExitDone;
 
@@ -215,7 +220,7 @@ ExitStatus runWrite(const CliArguments& arguments, const Interrupt& interrupt)
     if (!differing.isEmpty())
         throw CliFailure{ExitDifferent,
                          QCoreApplication::translate("Cli", "Отличаются выходы %1").arg(differing)};
-    writeOut(QCoreApplication::translate("Cli", "Приёмник хранит то же, что в файле\n"));
+    writeLine(QCoreApplication::translate("Cli", "Приёмник хранит то же, что в файле"));
     return ExitDone;
 }
 
@@ -238,9 +243,8 @@ ExitStatus runWatch(const CliArguments& arguments, const Interrupt& interrupt)
     ReceiverLink link(port, interrupt);
     link.open(arguments.port);
     link.watchCodes([](const rc::CodeText& code) {
-        writeOut(
-            QStringLiteral("%1 %2\n").arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")),
-                                          QString::fromStdU32String(code)));
+        const QString now = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+        writeLine(now + QLatin1Char(' ') + QString::fromStdU32String(code));
     });
     link.close();
     return ExitDone;
