@@ -2,6 +2,41 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ru">
 <context>
+    <name>Cli</name>
+    <message>
+        <source>%1 (вне списка)</source>
+        <translation>%1 (outside the list)</translation>
+    </message>
+    <message>
+        <source>%1: в приёмнике %2, в файле %3</source>
+        <translation>%1: in the receiver %2, in the file %3</translation>
+    </message>
+    <message>
+        <source>Приёмник не ответил на запрос настроек</source>
+        <translation>The receiver did not answer the settings request</translation>
+    </message>
+    <message>
+        <source>Таблица сохранена в файл %1</source>
+        <translation>Table saved to file %1</translation>
+    </message>
+    <message>
+        <source>Настройки отправлены в приёмник (%1 байт)</source>
+        <translation>Settings sent to the receiver (%1 bytes)</translation>
+    </message>
+    <message>
+        <source>Приёмник не ответил на запрос сверки</source>
+        <translation>The receiver did not answer the comparison request</translation>
+    </message>
+    <message>
+        <source>Отличаются выходы %1</source>
+        <translation>Outputs %1 differ</translation>
+    </message>
+    <message>
+        <source>Приёмник хранит то же, что в файле</source>
+        <translation>The receiver holds the same as the file</translation>
+    </message>
+</context>
+<context>
     <name>ErrorGuard</name>
     <message>
         <source>Непредвиденная ошибка программы</source>
