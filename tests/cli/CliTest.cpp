@@ -194,15 +194,17 @@ TEST(CliArguments, EachLineGetsItsStatusAndOneLineOnError)
         SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
         const CliRun run = runCli(c.args);
         EXPECT_EQ(run.status, c.status);
-        if (c.out.isEmpty())
+        if (c.out.isEmpty()) {
             EXPECT_EQ(run.out, QString());
-        else
+        } else {
             EXPECT_TRUE(QRegularExpression(c.out).match(run.out).hasMatch())
                 << run.out.toStdString();
-        if (c.err.isEmpty())
+        }
+        if (c.err.isEmpty()) {
             EXPECT_EQ(run.err, QString());
-        else
+        } else {
             expectOneErrorLine(run, c.err);
+        }
     }
     EXPECT_FALSE(QFile::exists(missingFile));
 }
