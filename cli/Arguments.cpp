@@ -7,7 +7,7 @@ struct CommandForm
 {
     CliCommand command;
     const char* name;
-    int required; // PORT, then FILE
+    int required; // PORT, then FILE (program: FILE alone)
     int optional;
     bool verify; // takes --verify
     const char* synopsis;
@@ -48,6 +48,18 @@ const CommandForm Commands[] = {
      "Ctrl+C: press the buttons of a remote to learn their codes. Bytes that form no code are\n"
      "dropped after 200 ms of silence.\n"
      "Exit status: 0 ended by Ctrl+C, 2 bad arguments, 3 port failure.\n"},
+    {CliCommand::Program, "program", 1, 0, false, "program FILE [--port PORT] [--log LOG.csv]",
+     "write and verify FILE into one receiver after another",
+     "The bench loop: checks the table file FILE once, then for each receiver waits for its port\n"
+     "to appear (PORT, or else any port that was not there when the loop started), writes FILE\n"
+     "and verifies it as 'write --verify' does, prints one line (time, port, the adapter's\n"
+     "serial number where known, result) and waits for the port to go away. A unit that failed\n"
+     "is told with a bell and in capitals, and never counted as done.\n"
+     "  --port PORT   the port the receivers are plugged into\n"
+     "  --log LOG.csv also append each line to LOG.csv (time,port,serial,result)\n"
+     "The first Ctrl+C ends the loop after the current unit, a second one at once, the current\n"
+     "unit not done. Exit status: 0 every unit done, 1 a unit not done, 2 bad arguments or bad\n"
+     "file, 3 the port list cannot be read, 5 the log cannot be written.\n"},
 };
 
 const char Program[] = "rc-configurator-cli";
@@ -104,8 +116,16 @@ CliArguments parseArguments(const QStringList& args)
 
     const CommandForm* form = nullptr;
     QStringList operands;
+    QString valueFor; // the option whose value comes next
     bool optionsEnded = false;
     for (const QString& arg : args) {
+        if (!valueFor.isEmpty()) {
+            if (arg.isEmpty())
+                return refuse(QStringLiteral("option '%1' needs a value").arg(valueFor));
+            (valueFor == QLatin1String("--port") ? result.port : result.logFile) = arg;
+            valueFor.clear();
+            continue;
+        }
         if (!optionsEnded && arg == QLatin1String("--")) {
             optionsEnded = true;
             continue;
@@ -118,6 +138,11 @@ CliArguments parseArguments(const QStringList& args)
             if (arg == QLatin1String("--verify") && form)
                 return refuse(QStringLiteral("option '--verify' belongs to write, not to %1")
                                   .arg(QLatin1String(form->name)));
+            const bool valued = arg == QLatin1String("--port") || arg == QLatin1String("--log");
+            if (valued && form && form->command == CliCommand::Program) {
+                valueFor = arg;
+                continue;
+            }
             return refuse(QStringLiteral("unknown option '%1'").arg(arg));
         }
         if (!form) {
@@ -130,9 +155,12 @@ CliArguments parseArguments(const QStringList& args)
     }
     if (!form)
         return refuse(QStringLiteral("no command given"));
+    if (!valueFor.isEmpty())
+        return refuse(QStringLiteral("option '%1' needs a value").arg(valueFor));
     if (operands.size() < form->required) {
+        const bool fileOnly = form->command == CliCommand::Program;
         const char* missing = operands.isEmpty() && form->required == 2 ? "a port and a file"
-                              : operands.isEmpty()                      ? "a port"
+                              : operands.isEmpty() && !fileOnly         ? "a port"
                                                                         : "a file";
         return refuse(
             QStringLiteral("'%1' needs %2").arg(QLatin1String(form->name), QLatin1String(missing)));
@@ -145,8 +173,12 @@ CliArguments parseArguments(const QStringList& args)
             return refuse(QStringLiteral("an empty argument where a port or file is named"));
     }
     result.command = form->command;
-    result.port = operands.value(0);
-    result.file = operands.value(1);
+    if (form->command == CliCommand::Program) {
+        result.file = operands.value(0);
+    } else {
+        result.port = operands.value(0);
+        result.file = operands.value(1);
+    }
     return result;
 }
 

@@ -4,6 +4,7 @@
 //   rc-configurator-cli write PORT FILE [--verify]
 //   rc-configurator-cli compare PORT FILE
 //   rc-configurator-cli watch PORT
+//   rc-configurator-cli program FILE [--port PORT] [--log LOG.csv]
 //   rc-configurator-cli [COMMAND] --help | --version
 #pragma once
 
@@ -18,6 +19,7 @@ enum class CliCommand
     Write,
     Compare,
     Watch,
+    Program,
 };
 
 struct CliArguments
@@ -32,10 +34,11 @@ struct CliArguments
 
     Action action = Action::Bad;
     CliCommand command = CliCommand::None;
-    QString port;
+    QString port; // program: empty for any new port
     QString file; // empty when not given (read: standard output)
     bool verify = false;
-    QString error; // why the command line is refused, for Bad
+    QString logFile; // program: where its lines are appended, empty for none
+    QString error;   // why the command line is refused, for Bad
 };
 
 // Reads the arguments after the program's name. The first of --help and --version wins, as in

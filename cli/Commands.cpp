@@ -3,6 +3,7 @@
 #include "BCPort.h"
 #include "Compare.h"
 #include "Console.h"
+#include "Program.h"
 #include "ReceiverLink.h"
 #include "TableFiles.h"
 
@@ -137,20 +138,27 @@ QString twoDigits(int n)
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 
-// Prints each differing output; returns the numbers of those that differ, "03, 07".
+// The numbers of the outputs that differ, "03, 07".
+QString differences(const rc::Table& table, const rc::Bytes& reply)
+{
+    QStringList numbers;
+    for (int n : rc::differingOutputs(rc::compareWithReply(table, reply)))
+        numbers << twoDigits(n);
+    return numbers.join(QLatin1String(", "));
+}
+
+// Prints each differing output; returns the numbers of those that differ.
 QString printDifferences(const rc::Table& table, const rc::Bytes& reply)
 {
     const rc::Comparison comparison = rc::compareWithReply(table, reply);
-    QStringList numbers;
     for (const rc::OutputComparison& output : comparison) {
         if (!output.differs())
             continue;
-        numbers << twoDigits(output.output);
         writeLine(QCoreApplication::translate("Cli", "%1: в приёмнике %2, в файле %3")
                       .arg(twoDigits(output.output), storedText(output.stored),
                            rowText(table[static_cast<std::size_t>(output.output - 1)])));
     }
-    return numbers.join(QLatin1String(", "));
+    return differences(table, reply);
 }
 
 rc::Bytes askSettings(ReceiverLink& link, int withinMs, int retryMs, const char* noAnswer)
@@ -199,24 +207,33 @@ ExitStatus runRead(const CliArguments& arguments, const Interrupt& interrupt)
     return ExitDone;
 }
 
-ExitStatus runWrite(const CliArguments& arguments, const Interrupt& interrupt)
+// Sends the write frame of the table and, with verify, reads the receiver back: the numbers of
+// the outputs that differ, printed when print is set.
+QString writeTable(ReceiverLink& link, const rc::Table& table, bool verify, bool print)
 {
-    const rc::Table table = loadTable(arguments.file);
     const rc::Bytes frame = rc::buildWriteFrame(TableRows(table));
-    TBComPort port;
-    ReceiverLink link(port, interrupt);
-    link.open(arguments.port);
     link.send(frame);
-    writeLine(QCoreApplication::translate("Cli", "Настройки отправлены в приёмник (%1 байт)")
-                  .arg(frame.size()));
-    if (!arguments.verify)
-        return ExitDone;
-
+    if (print)
+        writeLine(QCoreApplication::translate("Cli", "Настройки отправлены в приёмник (%1 байт)")
+                      .arg(frame.size()));
+    if (!verify)
+        return {};
     const rc::Bytes reply =
         askSettings(link, CliTiming::VerifyMs, CliTiming::VerifyRetryMs,
                     QT_TRANSLATE_NOOP("Cli", "Приёмник не ответил на запрос сверки"));
     link.close();
-    const QString differing = printDifferences(table, reply);
+    return print ? printDifferences(table, reply) : differences(table, reply);
+}
+
+ExitStatus runWrite(const CliArguments& arguments, const Interrupt& interrupt)
+{
+    const rc::Table table = loadTable(arguments.file);
+    TBComPort port;
+    ReceiverLink link(port, interrupt);
+    link.open(arguments.port);
+    const QString differing = writeTable(link, table, arguments.verify, true);
+    if (!arguments.verify)
+        return ExitDone;
     if (!differing.isEmpty())
         throw CliFailure{ExitDifferent,
                          QCoreApplication::translate("Cli", "Отличаются выходы %1").arg(differing)};
@@ -252,6 +269,11 @@ ExitStatus runWatch(const CliArguments& arguments, const Interrupt& interrupt)
 
 } // namespace
 
+QString writeAndVerify(ReceiverLink& link, const rc::Table& table)
+{
+    return writeTable(link, table, true, false);
+}
+
 ExitStatus runCommand(const CliArguments& arguments, const Interrupt& interrupt)
 {
     switch (arguments.command) {
@@ -265,6 +287,8 @@ ExitStatus runCommand(const CliArguments& arguments, const Interrupt& interrupt)
         return runCompare(arguments, interrupt);
     case CliCommand::Watch:
         return runWatch(arguments, interrupt);
+    case CliCommand::Program:
+        return runProgram(arguments, interrupt, loadTable(arguments.file));
     case CliCommand::None:
         break;
     }

@@ -4,8 +4,12 @@
 
 #include "Arguments.h"
 #include "Failure.h"
+#include "TableFile.h"
+
+#include <QString>
 
 class Interrupt;
+class ReceiverLink;
 
 // How long the receiver has to answer: a read as the window waits for it, and a read back after
 // a write, which is asked again while the receiver may still be storing.
@@ -16,3 +20,8 @@ constexpr int VerifyRetryMs = 250;
 } // namespace CliTiming
 
 ExitStatus runCommand(const CliArguments& arguments, const Interrupt& interrupt);
+
+// Writes the table to the receiver on the open link and reads it back, as write --verify does:
+// the numbers of the outputs that differ ("06, 07"), empty when the receiver holds the table.
+// Throws as the commands do; closes the port once the receiver has answered.
+QString writeAndVerify(ReceiverLink& link, const rc::Table& table);

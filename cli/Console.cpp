@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
+#include <atomic>
 #include <cstdio>
 
 #ifdef Q_OS_WIN
@@ -43,13 +44,16 @@ void write(std::FILE* stream, const QString& text)
 }
 #endif
 
-Interrupt* current = nullptr; // the one Interrupt of the run, for the handler
+Interrupt* current = nullptr;    // the one Interrupt of the run, for the handler
+std::atomic<int> pressesLeft{1}; // presses the program still handles itself
 
 #ifdef Q_OS_WIN
 BOOL WINAPI handleConsoleEvent(DWORD event)
 {
     if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT)
         return FALSE;
+    if (pressesLeft-- <= 0)
+        return FALSE; // the system's own handler ends the program
     // The handler runs on a thread of its own: the raise is posted to the main thread.
     if (current)
         QMetaObject::invokeMethod(current, "handleRaised", Qt::QueuedConnection);
@@ -58,9 +62,11 @@ BOOL WINAPI handleConsoleEvent(DWORD event)
 #else
 int signalPipe[2] = {-1, -1}; // the handler writes a byte, the event loop reads it
 
-// A second Ctrl+C ends the program at once, should the first not have.
-void handleSignal(int)
+// Once the program has had its presses, the next one ends it at once.
+void handleSignal(int number)
 {
+    if (--pressesLeft <= 0)
+        std::signal(number, SIG_DFL);
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
 }
@@ -86,9 +92,10 @@ void writeError(const QString& text)
 #endif
 }
 
-Interrupt::Interrupt(QObject* parent) : QObject(parent)
+Interrupt::Interrupt(int handled, QObject* parent) : QObject(parent)
 {
     current = this;
+    pressesLeft = handled;
 #ifdef Q_OS_WIN
     SetConsoleCtrlHandler(handleConsoleEvent, TRUE);
 #else
@@ -96,14 +103,15 @@ Interrupt::Interrupt(QObject* parent) : QObject(parent)
         fcntl(signalPipe[1], F_SETFL, O_NONBLOCK);
         auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
         connect(notifier, &QSocketNotifier::activated, this, [this] {
-            char bytes[16];
-            [[maybe_unused]] const ssize_t got = ::read(signalPipe[0], bytes, sizeof bytes);
-            handleRaised();
+            char bytes[16]; // one a press
+            const ssize_t got = ::read(signalPipe[0], bytes, sizeof bytes);
+            for (ssize_t i = 0; i < got; ++i)
+                handleRaised();
         });
         struct sigaction action
         {};
         action.sa_handler = handleSignal;
-        action.sa_flags = SA_RESTART | SA_RESETHAND;
+        action.sa_flags = SA_RESTART;
         sigemptyset(&action.sa_mask);
         sigaction(SIGINT, &action, nullptr);
         sigaction(SIGTERM, &action, nullptr);
@@ -129,8 +137,6 @@ Interrupt::~Interrupt()
 
 void Interrupt::handleRaised()
 {
-    if (m_raised)
-        return;
-    m_raised = true;
+    ++m_presses;
     emit interrupted();
 }

@@ -11,19 +11,21 @@ void writeOut(const QString& text);
 void writeError(const QString& text);
 
 // Ctrl+C (on Linux SIGINT and SIGTERM; on Windows the console's Ctrl+C, Ctrl+Break and close),
-// told as a signal from the event loop of the main thread. Made once, in the start-up, after
-// the application object.
+// told as a signal from the event loop of the main thread, press by press. Made once, in the
+// start-up, after the application object. The program handles the first `handled` presses; the
+// one after them ends it as the system does, should it not have ended by then.
 class Interrupt : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit Interrupt(QObject* parent = nullptr);
+    explicit Interrupt(int handled = 1, QObject* parent = nullptr);
     ~Interrupt() override;
     Interrupt(const Interrupt&) = delete;
     Interrupt& operator=(const Interrupt&) = delete;
 
-    bool raised() const { return m_raised; }
+    bool raised() const { return m_presses > 0; }
+    int presses() const { return m_presses; }
 
 signals:
     void interrupted();
@@ -33,5 +35,5 @@ private slots:
     void handleRaised();
 
 private:
-    bool m_raised = false;
+    int m_presses = 0;
 };

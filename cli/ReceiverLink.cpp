@@ -144,7 +144,7 @@ void ReceiverLink::waitUntil(const std::function<bool()>& done, QDeadlineTimer d
             m_loop = nullptr;
             throw CliFailure{ExitPortFailure, withFullStop(m_lost)};
         }
-        if (m_interrupt.raised()) {
+        if (m_interrupt.presses() >= m_pressesToEnd) {
             m_loop = nullptr;
             throw CliFailure{ExitInterrupted, QString()};
         }

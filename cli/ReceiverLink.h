@@ -33,6 +33,9 @@ public:
     ReceiverLink(TBComPort& port, const Interrupt& interrupt);
     ~ReceiverLink() override;
 
+    // How many presses of Ctrl+C end a wait (1 unless set).
+    void setPressesToEnd(int presses) { m_pressesToEnd = presses; }
+
     // Opens the named port, or throws ESerialError.
     void open(const QString& name);
     // Closes the port; a failure to close is thrown as ESerialError.
@@ -66,6 +69,7 @@ private:
     std::function<void(const rc::CodeText&)> m_onCode;
     QElapsedTimer m_sinceBytes; // since the last piece received
     QString m_lost;             // why the port was lost, once it is
+    int m_pressesToEnd = 1;
     class QEventLoop* m_loop = nullptr;
     class QTimer* m_silence = nullptr;
 };

@@ -27,10 +27,12 @@ void sayFailure(const QString& message)
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    const Interrupt interrupt; // from here on Ctrl+C ends a command cleanly
+    const CliArguments arguments = parseArguments(QCoreApplication::arguments().mid(1));
+    // From here on Ctrl+C ends a command cleanly; the bench loop takes two presses, the first
+    // letting the current unit finish.
+    const Interrupt interrupt(arguments.command == CliCommand::Program ? 2 : 1);
     useLanguage(uiLanguageFor(QLocale().uiLanguages()));
 
-    const CliArguments arguments = parseArguments(QCoreApplication::arguments().mid(1));
     switch (arguments.action) {
     case CliArguments::Action::Help:
         writeOut(usageText(arguments.command));

@@ -35,6 +35,26 @@
         <source>Приёмник хранит то же, что в файле</source>
         <translation>The receiver holds the same as the file</translation>
     </message>
+    <message>
+        <source>Журнал %1 не записан: %2</source>
+        <translation>Log %1 not written: %2</translation>
+    </message>
+    <message>
+        <source>прервано</source>
+        <translation>interrupted</translation>
+    </message>
+    <message>
+        <source>готово</source>
+        <translation>done</translation>
+    </message>
+    <message>
+        <source>не готово: %1</source>
+        <translation>not done: %1</translation>
+    </message>
+    <message>
+        <source>Готово: %1, не готово: %2</source>
+        <translation>Done: %1, not done: %2</translation>
+    </message>
 </context>
 <context>
     <name>ErrorGuard</name>

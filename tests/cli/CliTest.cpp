@@ -189,6 +189,13 @@ TEST(CliArguments, EachLineGetsItsStatusAndOneLineOnError)
         {{"compare", noPort, good}, 3, "", "Попытка открыть несуществующий COM-порт."},
         {{"watch", noPort}, 3, "", "Попытка открыть несуществующий COM-порт."},
         {{"--", "read", noPort}, 3, "", "Попытка открыть несуществующий COM-порт."},
+        {{"program"}, 2, "", "'program' needs a file"},
+        {{"program", good, "--log"}, 2, "", "option '--log' needs a value"},
+        {{"program", good, "--port", "COM1", "x"}, 2, "", "unexpected argument 'x'"},
+        {{"read", noPort, "--port", "COM1"}, 2, "", "unknown option '--port'"},
+        // Checked before any waiting for a receiver begins.
+        {{"program", refused, "--port", noPort}, 2, "", "Строка 4: "},
+        {{"program", good, "--log", noFolder}, 5, "", "Журнал "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
@@ -411,5 +418,143 @@ TEST_F(CliReceiver, WatchPrintsEachCodeAlsoAfterAStrayByte)
     EXPECT_EQ(run.err, QString());
 #endif
 }
+
+#ifndef Q_OS_WIN
+// The bench loop against receivers whose port appears and goes: a simulator linked at the
+// program's port for each unit, quit (which takes its link away) once the unit is told.
+class CliProgram : public ::testing::Test
+{
+protected:
+    QString port() const { return dir.filePath(QStringLiteral("port")); }
+    QString log() const { return dir.filePath(QStringLiteral("units.csv")); }
+
+    void startProgram()
+    {
+        const QString file = writeFile(dir, QStringLiteral("t.rctable"), tableText(fileTable()));
+        start(cli, {QStringLiteral("program"), file, QStringLiteral("--port"), port(),
+                    QStringLiteral("--log"), log()});
+    }
+
+    void plugIn(QStringList args = {})
+    {
+        args << QStringLiteral("--no-pace") << QStringLiteral("--link") << port();
+        sim = std::make_unique<SimProcess>(args);
+        ASSERT_TRUE(sim->start()) << sim->error().toStdString();
+    }
+
+    // Waits until the program has printed count lines.
+    bool waitForLines(int count)
+    {
+        const QDeadlineTimer deadline(Deadline);
+        while (out.count(QLatin1Char('\n')) < count && !deadline.hasExpired()) {
+            cli.waitForReadyRead(int(std::min<qint64>(200, deadline.remainingTime())));
+            out += QString::fromUtf8(cli.readAllStandardOutput());
+        }
+        return out.count(QLatin1Char('\n')) >= count;
+    }
+
+    void interrupt() { ::kill(pid_t(cli.processId()), SIGINT); }
+
+    CliRun end()
+    {
+        CliRun run = finish(cli);
+        run.out = out + run.out;
+        return run;
+    }
+
+    QStringList logRows() const
+    {
+        return readFile(log()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    }
+
+    QTemporaryDir dir;
+    QProcess cli;
+    QString out;
+    std::unique_ptr<SimProcess> sim;
+};
+
+TEST_F(CliProgram, TwoUnitsStoreAndAThirdThatDoesNotIsToldLoudly)
+{
+    {
+        QFile old(log());
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("time,port,serial,result\r\nearlier,ttyUSB0,,готово\r\n");
+    }
+    startProgram();
+    for (int unit = 1; unit <= 3; ++unit) {
+        SCOPED_TRACE(unit);
+        plugIn(unit == 3 ? QStringList{QStringLiteral("--drop-write"), QStringLiteral("5")}
+                         : QStringList{});
+        ASSERT_TRUE(waitForLines(unit)) << out.toStdString();
+        const auto held = sim->dump();
+        ASSERT_TRUE(held.has_value());
+        EXPECT_EQ(*held == fileTable(), unit != 3);
+        sim.reset(); // unplugged
+    }
+    interrupt(); // between units
+    const CliRun run = end();
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, QString());
+    const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4) << run.out.toStdString();
+    const QString when = QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d ");
+    for (int unit = 0; unit < 2; ++unit)
+        EXPECT_TRUE(QRegularExpression(when + QRegularExpression::escape(port()) + " - готово$")
+                        .match(lines[unit])
+                        .hasMatch())
+            << lines[unit].toStdString();
+    EXPECT_TRUE(lines[2].startsWith(QLatin1Char('\a'))) << lines[2].toStdString();
+    EXPECT_TRUE(lines[2].endsWith(
+        QStringLiteral(" - НЕ ГОТОВО: ОТЛИЧАЮТСЯ ВЫХОДЫ 06, 07, 08, 09, 10, 11, 12")))
+        << lines[2].toStdString();
+    EXPECT_EQ(lines[3], QStringLiteral("Готово: 2, не готово: 1"));
+
+    const QStringList rows = logRows();
+    ASSERT_EQ(rows.size(), 5) << readFile(log()).toStdString();
+    EXPECT_EQ(rows[0], QStringLiteral("time,port,serial,result"));
+    EXPECT_EQ(rows[1], QStringLiteral("earlier,ttyUSB0,,готово")); // kept
+    const QRegularExpression iso(
+        QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d(Z|[+-]\\d\\d:\\d\\d),"));
+    for (int row = 2; row < 5; ++row)
+        EXPECT_TRUE(iso.match(rows[row]).hasMatch()) << rows[row].toStdString();
+    EXPECT_TRUE(rows[2].endsWith(port() + QStringLiteral(",,готово")));
+    EXPECT_TRUE(rows[4].endsWith(
+        port() + QStringLiteral(",,\"не готово: Отличаются выходы 06, 07, 08, 09, 10, "
+                                "11, 12\"")))
+        << rows[4].toStdString();
+}
+
+TEST_F(CliProgram, CtrlCDuringAUnitLetsItFinishAndASecondEndsItNotDone)
+{
+    for (const int presses : {1, 2}) {
+        SCOPED_TRACE(presses);
+        out.clear();
+        QFile::remove(log());
+        startProgram();
+        // A receiver that takes its time to store keeps the unit going for a second.
+        plugIn({QStringLiteral("--store-delay"), QStringLiteral("1000")});
+        ASSERT_TRUE(sim->waitForLine(QStringLiteral("< ignored-read 31")));
+        for (int i = 0; i < presses; ++i) {
+            interrupt();
+            QThread::msleep(50); // two presses, not one signal told twice
+        }
+        const CliRun run = end();
+        const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 2) << run.out.toStdString();
+        if (presses == 1) {
+            EXPECT_EQ(run.status, 0);
+            EXPECT_TRUE(lines[0].endsWith(QStringLiteral(" готово"))) << lines[0].toStdString();
+            EXPECT_EQ(lines[1], QStringLiteral("Готово: 1, не готово: 0"));
+        } else {
+            EXPECT_EQ(run.status, 1);
+            EXPECT_TRUE(lines[0].endsWith(QStringLiteral(" НЕ ГОТОВО: ПРЕРВАНО")))
+                << lines[0].toStdString();
+            EXPECT_EQ(lines[1], QStringLiteral("Готово: 0, не готово: 1"));
+            EXPECT_TRUE(logRows().value(1).endsWith(QStringLiteral(",не готово: прервано")));
+        }
+        sim.reset();
+    }
+}
+#endif
 
 } // namespace
