@@ -205,7 +205,7 @@ PORT is a name that 'ports' lists (ttyUSB0, COM3) or a device path; FILE is a ta
 the window saves it.
 Exit status: 0 done (and equal), 1 compared and different, 2 bad arguments or bad file,
 3 port failure, 4 no answer from the receiver in time, 5 file not written, 130 interrupted
-by Ctrl+C (watch ends with 0).
+by Ctrl+C (watch ends with 0; program as its help says).
 Report bugs to rc-configurator@example.org.
 )")
         .arg(QLatin1String(Program), commands);
