@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -17,11 +18,12 @@
 
 namespace {
 
-// How often the port list is looked at while waiting for a port to appear or to go, and how
-// long a port that has appeared is left alone first (the system sets its rights a moment
-// after the device).
+// How often the port list is looked at while waiting for a port to appear or to go, and for how
+// long a port that has just appeared is tried again when it will not open (the system sets up
+// a new device's rights a moment after the device itself).
 constexpr std::chrono::milliseconds PortPoll{100};
-constexpr std::chrono::milliseconds Settle{300};
+constexpr std::chrono::milliseconds SettleTime{1000};
+constexpr std::chrono::milliseconds SettleRetry{50};
 
 // The log: CSV (RFC 4180) in UTF-8, a header line, one row a unit, appended to what it holds.
 class UnitLog
@@ -79,8 +81,8 @@ public:
 private:
     QStringList ports() const;
     bool present(const QString& name) const;
-    // Runs the event loop for a while; false once Ctrl+C has been pressed.
-    bool pause(std::chrono::milliseconds time) const;
+    // Runs the event loop for a while; false once Ctrl+C has been pressed `presses` times.
+    bool pause(std::chrono::milliseconds time, int presses = 1) const;
     // The port of the next unit, or nothing when Ctrl+C came first.
     QString waitForPort() const;
     bool waitUntilGone(const QString& name) const;
@@ -112,9 +114,9 @@ bool BenchLoop::present(const QString& name) const
     return ports().contains(name);
 }
 
-bool BenchLoop::pause(std::chrono::milliseconds time) const
+bool BenchLoop::pause(std::chrono::milliseconds time, int presses) const
 {
-    if (m_interrupt.raised())
+    if (m_interrupt.presses() >= presses)
         return false;
     QEventLoop loop;
     QTimer::singleShot(time, &loop, &QEventLoop::quit);
@@ -122,7 +124,7 @@ bool BenchLoop::pause(std::chrono::milliseconds time) const
         QObject::connect(&m_interrupt, &Interrupt::interrupted, &loop, &QEventLoop::quit);
     loop.exec();
     QObject::disconnect(connection);
-    return !m_interrupt.raised();
+    return m_interrupt.presses() < presses;
 }
 
 QString BenchLoop::waitForPort() const
@@ -156,7 +158,17 @@ QString BenchLoop::programUnit(const QString& name) const
     ReceiverLink link(port, m_interrupt);
     link.setPressesToEnd(2); // the first Ctrl+C lets the unit finish
     try {
-        link.open(name);
+        const QDeadlineTimer settled(SettleTime);
+        for (;;) {
+            try {
+                link.open(name);
+                break;
+            } catch (const ESerialError&) {
+                if (settled.hasExpired() || m_interrupt.presses() >= 2)
+                    throw;
+            }
+            pause(SettleRetry, 2);
+        }
         const QString differing = writeAndVerify(link, m_table);
         if (!differing.isEmpty())
             return QCoreApplication::translate("Cli", "Отличаются выходы %1").arg(differing);
@@ -197,8 +209,7 @@ ExitStatus BenchLoop::run()
         const QString name = waitForPort();
         if (name.isEmpty())
             break;
-        pause(Settle); // a Ctrl+C now still lets this unit go through
-        report(name, programUnit(name));
+        report(name, programUnit(name)); // a Ctrl+C now still lets this unit go through
         if (m_interrupt.raised() || !waitUntilGone(name))
             break;
     }
