@@ -1,11 +1,11 @@
-# What cmake --install puts where, in the GNU folders: both programs, the desktop entry, the
+# What cmake --install puts where, in the GNU folders: the programs, the desktop entry, the
 # window icon in the hicolor theme, the AppStream metainfo, the manual pages, the notices.
 include(GNUInstallDirs)
 
 set(RC_APP_ID org.example.rc_configurator)
 option(RC_DEBIAN "Install the notices as a Debian package carries them" OFF)
 
-install(TARGETS rc-configurator RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS rc-configurator rc-configurator-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(TARGET rc-receiver-sim) # a Linux program: not in the Windows build
     install(TARGETS rc-receiver-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
@@ -26,7 +26,7 @@ if(NOT WIN32)
     # Manual pages and the Debian changelog, compressed without name or time stamp (gzip -n),
     # so that the same source gives the same files.
     set(compressed)
-    foreach(page rc-configurator rc-receiver-sim)
+    foreach(page rc-configurator rc-configurator-cli rc-receiver-sim)
         configure_file(man/${page}.1.in ${CMAKE_BINARY_DIR}/man/${page}.1 @ONLY)
         list(APPEND compressed ${CMAKE_BINARY_DIR}/man/${page}.1)
     endforeach()
@@ -43,7 +43,8 @@ if(NOT WIN32)
     endforeach()
     add_custom_target(rc-compressed-docs ALL DEPENDS ${outputs})
     install(FILES ${CMAKE_BINARY_DIR}/man/rc-configurator.1.gz
-        ${CMAKE_BINARY_DIR}/man/rc-receiver-sim.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+        ${CMAKE_BINARY_DIR}/man/rc-configurator-cli.1.gz ${CMAKE_BINARY_DIR}/man/rc-receiver-sim.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
 install(FILES NOTICE README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -15,8 +15,9 @@ set(CPACK_PACKAGE_DESCRIPTION
     "saved to files and loaded again. The interface is in Russian, or in English\n"
     "when the desktop's interface language is English.\n"
     "\n"
-    "Also contains rc-receiver-sim, a simulated receiver on a pseudo-terminal, for\n"
-    "trying the tool without a receiver.\n"
+    "Also contains rc-configurator-cli, which reads, writes with verification and\n"
+    "compares receivers from a console, and rc-receiver-sim, a simulated receiver on\n"
+    "a pseudo-terminal, for trying the tools without a receiver.\n"
     "\n"
     "Licence: GPL-3.0-or-later, with an attribution term under its section 7(b).")
 string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")

@@ -2,6 +2,61 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ru">
 <context>
+    <name>Cli</name>
+    <message>
+        <source>%1 (вне списка)</source>
+        <translation>%1 (outside the list)</translation>
+    </message>
+    <message>
+        <source>%1: в приёмнике %2, в файле %3</source>
+        <translation>%1: in the receiver %2, in the file %3</translation>
+    </message>
+    <message>
+        <source>Приёмник не ответил на запрос настроек</source>
+        <translation>The receiver did not answer the settings request</translation>
+    </message>
+    <message>
+        <source>Таблица сохранена в файл %1</source>
+        <translation>Table saved to file %1</translation>
+    </message>
+    <message>
+        <source>Настройки отправлены в приёмник (%1 байт)</source>
+        <translation>Settings sent to the receiver (%1 bytes)</translation>
+    </message>
+    <message>
+        <source>Приёмник не ответил на запрос сверки</source>
+        <translation>The receiver did not answer the comparison request</translation>
+    </message>
+    <message>
+        <source>Отличаются выходы %1</source>
+        <translation>Outputs %1 differ</translation>
+    </message>
+    <message>
+        <source>Приёмник хранит то же, что в файле</source>
+        <translation>The receiver holds the same as the file</translation>
+    </message>
+    <message>
+        <source>Журнал %1 не записан: %2</source>
+        <translation>Log %1 not written: %2</translation>
+    </message>
+    <message>
+        <source>прервано</source>
+        <translation>interrupted</translation>
+    </message>
+    <message>
+        <source>готово</source>
+        <translation>done</translation>
+    </message>
+    <message>
+        <source>не готово: %1</source>
+        <translation>not done: %1</translation>
+    </message>
+    <message>
+        <source>Готово: %1, не готово: %2</source>
+        <translation>Done: %1, not done: %2</translation>
+    </message>
+</context>
+<context>
     <name>ErrorGuard</name>
     <message>
         <source>Непредвиденная ошибка программы</source>

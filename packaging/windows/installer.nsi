@@ -1,6 +1,6 @@
 ; The Windows installer of rc-configurator, made with NSIS (Debian's nsis):
 ;   makensis -DVERSION=1.0.0 -DFILES=DIR -DOUT=setup.exe installer.nsi
-; DIR holds rc-configurator.exe, rc-configurator.ico, LICENSE.txt, NOTICE.txt, README.txt and
+; DIR holds rc-configurator.exe, rc-configurator-cli.exe, rc-configurator.ico, LICENSE.txt, NOTICE.txt, README.txt and
 ; THIRD-PARTY-NOTICES.txt. "setup.exe /S" installs silently; installing over an older version
 ; removes its files first. The uninstaller is registered with Windows' installed programs.
 ; A 64-bit installer for the 64-bit program (and Wine's wine64 runs it).
@@ -60,6 +60,7 @@ Section
     ${EndIf}
     SetOutPath "$INSTDIR"
     File "${FILES}\rc-configurator.exe"
+    File "${FILES}\rc-configurator-cli.exe"
     File "${FILES}\rc-configurator.ico"
     File "${FILES}\LICENSE.txt"
     File "${FILES}\NOTICE.txt"
@@ -85,6 +86,7 @@ SectionEnd
 
 Section "Uninstall"
     Delete "$INSTDIR\rc-configurator.exe"
+    Delete "$INSTDIR\rc-configurator-cli.exe"
     Delete "$INSTDIR\rc-configurator.ico"
     Delete "$INSTDIR\LICENSE.txt"
     Delete "$INSTDIR\NOTICE.txt"

@@ -369,8 +369,9 @@ TEST_F(SimTest, StoreDelayIgnoresReadsRightAfterAWriteFrame)
     m_port->send(bytesOf({rc::ReadRequestByte}));
     ASSERT_TRUE(m_sim->waitForLine(QStringLiteral("< write ")));
     ASSERT_TRUE(m_sim->waitForLine(QStringLiteral("< ignored-read 31 (storing)")));
-    if (sinceWrite.elapsed() < 400)
+    if (sinceWrite.elapsed() < 400) {
         EXPECT_EQ(m_port->receive(1, 400 - int(sinceWrite.elapsed())), Bytes());
+    }
     const QDeadlineTimer deadline(WaitMs); // asking again after the delay gets the new table
     Bytes reply;
     while (reply.empty() && !deadline.hasExpired()) {

@@ -1,0 +1,49 @@
+// The console program's command line:
+//   rc-configurator-cli ports
+//   rc-configurator-cli read PORT [FILE]
+//   rc-configurator-cli write PORT FILE [--verify]
+//   rc-configurator-cli compare PORT FILE
+//   rc-configurator-cli watch PORT
+//   rc-configurator-cli program FILE [--port PORT] [--log LOG.csv]
+//   rc-configurator-cli [COMMAND] --help | --version
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+enum class CliCommand
+{
+    None, // no command named (for --help: the program's own help)
+    Ports,
+    Read,
+    Write,
+    Compare,
+    Watch,
+    Program,
+};
+
+struct CliArguments
+{
+    enum class Action
+    {
+        Run,
+        Help,
+        Version,
+        Bad,
+    };
+
+    Action action = Action::Bad;
+    CliCommand command = CliCommand::None;
+    QString port; // program: empty for any new port
+    QString file; // empty when not given (read: standard output)
+    bool verify = false;
+    QString logFile; // program: where its lines are appended, empty for none
+    QString error;   // why the command line is refused, for Bad
+};
+
+// Reads the arguments after the program's name. The first of --help and --version wins, as in
+// GNU programs; "--" ends the options, so that a file may start with a dash.
+CliArguments parseArguments(const QStringList& arguments);
+
+// The help of the program (CliCommand::None) or of one command.
+QString usageText(CliCommand command);

@@ -1,0 +1,39 @@
+// The console program's two streams and its Ctrl+C.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+// Writes text to standard output or standard error at once: UTF-8 to a file or a pipe, and on
+// Windows through the console's own wide-character call when the stream is a console, so that
+// Russian shows whatever the console's code page.
+void writeOut(const QString& text);
+void writeError(const QString& text);
+
+// Ctrl+C (on Linux SIGINT and SIGTERM; on Windows the console's Ctrl+C, Ctrl+Break and close),
+// told as a signal from the event loop of the main thread, press by press. Made once, in the
+// start-up, after the application object. The program handles the first `handled` presses; the
+// one after them ends it as the system does, should it not have ended by then.
+class Interrupt : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Interrupt(int handled = 1, QObject* parent = nullptr);
+    ~Interrupt() override;
+    Interrupt(const Interrupt&) = delete;
+    Interrupt& operator=(const Interrupt&) = delete;
+
+    bool raised() const { return m_presses > 0; }
+    int presses() const { return m_presses; }
+
+signals:
+    void interrupted();
+
+private slots:
+    // Posted by the handler, which on Windows runs on a thread of its own.
+    void handleRaised();
+
+private:
+    int m_presses = 0;
+};

@@ -1,0 +1,560 @@
+// rc-configurator-cli run as a person or a script runs it: its command line and exit statuses
+// without a receiver, then each command against the simulated receiver.
+#include "Platform.h"
+#include "SimProcess.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#ifndef Q_OS_WIN
+#include <csignal>
+#endif
+
+// Texts in failure messages as texts, not as arrays of characters.
+void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+constexpr int Deadline = 30000;
+
+const char* const Actions[] = {"Включение", "Выключение", "Переключение"};
+
+QString program()
+{
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../");
+#ifdef Q_OS_WIN
+    return QDir::cleanPath(dir + QStringLiteral("rc-configurator-cli.exe"));
+#else
+    return QDir::cleanPath(dir + QStringLiteral("rc-configurator-cli"));
+#endif
+}
+
+// The messages in Russian, as for a person whose interface language is not English.
+QProcessEnvironment russian()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LANGUAGE"), QStringLiteral("ru"));
+    env.insert(QStringLiteral("LANG"), QStringLiteral("ru_RU.UTF-8"));
+    env.remove(QStringLiteral("LC_ALL"));
+    env.remove(QStringLiteral("LC_MESSAGES"));
+    return env;
+}
+
+struct CliRun
+{
+    int status = -1;
+    QString out, err;
+};
+
+void start(QProcess& cli, const QStringList& args, const QProcessEnvironment& env = russian())
+{
+    cli.setProcessEnvironment(env);
+    cli.start(program(), args);
+    ASSERT_TRUE(cli.waitForStarted(Deadline)) << program().toStdString();
+}
+
+CliRun finish(QProcess& cli)
+{
+    CliRun run;
+    EXPECT_TRUE(cli.waitForFinished(Deadline));
+    run.status = cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1;
+    run.out = QString::fromUtf8(cli.readAllStandardOutput());
+    run.err = QString::fromUtf8(cli.readAllStandardError());
+    return run;
+}
+
+CliRun runCli(const QStringList& args, const QProcessEnvironment& env = russian())
+{
+    QProcess cli;
+    start(cli, args, env);
+    return finish(cli);
+}
+
+// Every failure is one line on standard error, naming the program.
+void expectOneErrorLine(const CliRun& run, const QString& text)
+{
+    EXPECT_TRUE(run.err.startsWith(QStringLiteral("rc-configurator-cli: ")))
+        << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(text)) << run.err.toStdString();
+    EXPECT_EQ(run.err.count(QLatin1Char('\n')), 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.endsWith(QLatin1Char('\n')));
+}
+
+// Output n: code 1n 2n, action n % 3, time n: none of them the simulator's defaults.
+SimProcess::Table fileTable()
+{
+    SimProcess::Table table{};
+    for (int n = 1; n <= rc::OutputCount; ++n)
+        table[n - 1] = {std::uint8_t(0x10 + n), std::uint8_t(0x20 + n), std::uint8_t(n % 3),
+                        std::uint8_t(n)};
+    return table;
+}
+
+QByteArray tableText(const SimProcess::Table& table)
+{
+    QByteArray text("rc-configurator table 1\n");
+    for (int n = 1; n <= rc::OutputCount; ++n) {
+        const auto& o = table[n - 1];
+        const QString code = QStringLiteral("%1%2")
+                                 .arg(o[0], 2, 16, QLatin1Char('0'))
+                                 .arg(o[1], 2, 16, QLatin1Char('0'))
+                                 .toUpper();
+        text += QStringLiteral("%1 xxxx%2 %3 %4\n")
+                    .arg(n, 2, 10, QLatin1Char('0'))
+                    .arg(code, QString::fromUtf8(Actions[o[2]]))
+                    .arg(o[3])
+                    .toUtf8();
+    }
+    return text;
+}
+
+QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& text)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    return path;
+}
+
+QString readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+TEST(CliArguments, EachLineGetsItsStatusAndOneLineOnError)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QByteArray bad = tableText(fileTable());
+    bad.replace("03 xxxx1323", "03 xxxx13G3");
+    const QString good = writeFile(dir, QStringLiteral("good.rctable"), tableText(fileTable()));
+    const QString refused = writeFile(dir, QStringLiteral("bad.rctable"), bad);
+    const QString missingFile = dir.filePath(QStringLiteral("missing.rctable"));
+    const QString noFolder = dir.filePath(QStringLiteral("no/such/folder/out.rctable"));
+    const QString noPort = missingPortName();
+    const QString usage = QStringLiteral("^Usage: rc-configurator-cli ");
+
+    struct Case
+    {
+        QStringList args;
+        int status;
+        QString out; // a pattern of standard output, or empty for none
+        QString err; // what the one line on standard error holds, or empty for none
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, usage + "COMMAND", ""},
+        {{"read", "--help"}, 0, usage + "read PORT \\[FILE\\]\n", ""},
+        {{"write", "COM1", "--help"}, 0, usage + "write PORT FILE \\[--verify\\]\n", ""},
+        {{"compare", "--help"}, 0, usage + "compare PORT FILE\n", ""},
+        {{"watch", "--help"}, 0, usage + "watch PORT\n", ""},
+        {{"ports", "--help"}, 0, usage + "ports\n", ""},
+        {{"--version"},
+         0,
+         "^rc-configurator-cli \\d+\\.\\d+\\.\\d+ \\(\\d{4}-\\d\\d-\\d\\d\\)\n",
+         ""},
+        {{"--version", "--help"}, 0, "^rc-configurator-cli \\d", ""},
+        {{}, 2, "", "no command given"},
+        {{"bogus"}, 2, "", "unknown command 'bogus'"},
+        {{"read"}, 2, "", "'read' needs a port"},
+        {{"write"}, 2, "", "'write' needs a port and a file"},
+        {{"write", "COM1"}, 2, "", "'write' needs a file"},
+        {{"read", "COM1", "a", "b"}, 2, "", "unexpected argument 'b'"},
+        {{"ports", "COM1"}, 2, "", "unexpected argument 'COM1'"},
+        {{"compare", "COM1", good, "--verify"}, 2, "", "'--verify' belongs to write"},
+        {{"read", "--bogus", "COM1"}, 2, "", "unknown option '--bogus'"},
+        {{"watch", ""}, 2, "", "empty argument"},
+        // The file is checked before the port is looked at.
+        {{"write", noPort, missingFile}, 2, "", "Таблица не загружена из файла "},
+        {{"write", noPort, refused, "--verify"},
+         2,
+         "",
+         "Строка 4: ошибочный код кнопки «xxxx13G3»"},
+        {{"compare", noPort, refused}, 2, "", "Строка 4: "},
+        {{"read", noPort, noFolder}, 5, "", "Таблица не сохранена в файл "},
+        {{"read", noPort, dir.path()}, 5, "", "это папка"},
+        {{"read", noPort}, 3, "", "Попытка открыть несуществующий COM-порт."},
+        {{"compare", noPort, good}, 3, "", "Попытка открыть несуществующий COM-порт."},
+        {{"watch", noPort}, 3, "", "Попытка открыть несуществующий COM-порт."},
+        {{"--", "read", noPort}, 3, "", "Попытка открыть несуществующий COM-порт."},
+        {{"program"}, 2, "", "'program' needs a file"},
+        {{"program", good, "--log"}, 2, "", "option '--log' needs a value"},
+        {{"program", good, "--port", "COM1", "x"}, 2, "", "unexpected argument 'x'"},
+        {{"read", noPort, "--port", "COM1"}, 2, "", "unknown option '--port'"},
+        // Checked before any waiting for a receiver begins.
+        {{"program", refused, "--port", noPort}, 2, "", "Строка 4: "},
+        {{"program", good, "--log", noFolder}, 5, "", "Журнал "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
+        const CliRun run = runCli(c.args);
+        EXPECT_EQ(run.status, c.status);
+        if (c.out.isEmpty()) {
+            EXPECT_EQ(run.out, QString());
+        } else {
+            EXPECT_TRUE(QRegularExpression(c.out).match(run.out).hasMatch())
+                << run.out.toStdString();
+        }
+        if (c.err.isEmpty()) {
+            EXPECT_EQ(run.err, QString());
+        } else {
+            expectOneErrorLine(run, c.err);
+        }
+    }
+    EXPECT_FALSE(QFile::exists(missingFile));
+}
+
+#ifndef Q_OS_WIN
+TEST(CliArguments, SpeaksEnglishToAnEnglishInterface)
+{
+    QProcessEnvironment env = russian();
+    env.insert(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
+    env.insert(QStringLiteral("LANG"), QStringLiteral("en_GB.UTF-8"));
+    const CliRun run = runCli({QStringLiteral("read"), missingPortName()}, env);
+    EXPECT_EQ(run.status, 3);
+    expectOneErrorLine(run, QStringLiteral("COM port that does not exist."));
+}
+#endif
+
+TEST(CliPorts, ListsOneNameALine)
+{
+    const CliRun run = runCli({QStringLiteral("ports")});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, QString());
+    for (const QString& line : run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        EXPECT_FALSE(line.trimmed().isEmpty());
+}
+
+class CliReceiver : public ::testing::Test
+{
+protected:
+    void startSim(QStringList args = {})
+    {
+        args.prepend(QStringLiteral("--no-pace"));
+        sim = std::make_unique<SimProcess>(args);
+        ASSERT_TRUE(sim->start()) << sim->error().toStdString();
+    }
+
+    // The simulator's log lines after its path, as far as they have come.
+    QStringList logged() const { return sim->lines().mid(1); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<SimProcess> sim;
+};
+
+TEST_F(CliReceiver, ReadsToAFileAndWritesItBack)
+{
+    startSim();
+    const auto held = sim->dump();
+    ASSERT_TRUE(held.has_value());
+    const QString file = dir.filePath(QStringLiteral("read.rctable"));
+
+    CliRun run = runCli({QStringLiteral("read"), sim->path(), file});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(run.err, QString());
+    const QString text = readFile(file);
+    EXPECT_EQ(text, QString::fromUtf8(tableText(*held)));
+    EXPECT_TRUE(text.contains(QStringLiteral("\n01 xxxxA111 Выключение 1\n")))
+        << text.toStdString();
+
+    run = runCli({QStringLiteral("read"), sim->path()}); // to standard output
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, text);
+
+    run = runCli({QStringLiteral("write"), sim->path(), file, QStringLiteral("--verify")});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    ASSERT_TRUE(sim->waitForLine(QStringLiteral("< write ")));
+    EXPECT_EQ(sim->lastLine(), QStringLiteral("< write ") + hexText(sim::writeFrame(*held)));
+}
+
+TEST_F(CliReceiver, WriteVerifyStoresTheFileAndFindsItEqual)
+{
+    startSim();
+    const QString file = writeFile(dir, QStringLiteral("t.rctable"), tableText(fileTable()));
+    const CliRun run =
+        runCli({QStringLiteral("write"), sim->path(), file, QStringLiteral("--verify")});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(run.err, QString());
+    EXPECT_EQ(run.out, QStringLiteral("Настройки отправлены в приёмник (49 байт)\n"
+                                      "Приёмник хранит то же, что в файле\n"));
+    EXPECT_EQ(sim->dump(), fileTable());
+    const CliRun compared = runCli({QStringLiteral("compare"), sim->path(), file});
+    EXPECT_EQ(compared.status, 0) << compared.err.toStdString();
+    EXPECT_EQ(compared.out + compared.err, QString());
+}
+
+TEST_F(CliReceiver, AReceiverThatStoredPartOfTheFrameFailsTheVerification)
+{
+    startSim({QStringLiteral("--drop-write"), QStringLiteral("5")});
+    const QString file = writeFile(dir, QStringLiteral("t.rctable"), tableText(fileTable()));
+    const auto before = sim->dump();
+    ASSERT_TRUE(before.has_value());
+    const CliRun run =
+        runCli({QStringLiteral("write"), sim->path(), file, QStringLiteral("--verify")});
+    EXPECT_EQ(run.status, 1);
+    expectOneErrorLine(run, QStringLiteral("Отличаются выходы 06, 07, 08, 09, 10, 11, 12"));
+    // Each differing output: what the receiver holds, then what the file holds.
+    const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 8) << run.out.toStdString();
+    EXPECT_EQ(lines[1], QStringLiteral("06: в приёмнике xxxxA666 Включение 6, в файле "
+                                       "xxxx1626 Включение 6"));
+
+    const CliRun compared = runCli({QStringLiteral("compare"), sim->path(), file});
+    EXPECT_EQ(compared.status, 1);
+    EXPECT_EQ(compared.err, QString());
+    EXPECT_EQ(compared.out, run.out.section(QLatin1Char('\n'), 1));
+}
+
+TEST_F(CliReceiver, VerifyAsksAgainWhileTheReceiverIsStoring)
+{
+    startSim({QStringLiteral("--store-delay"), QStringLiteral("600")});
+    const QString file = writeFile(dir, QStringLiteral("t.rctable"), tableText(fileTable()));
+    const CliRun run =
+        runCli({QStringLiteral("write"), sim->path(), file, QStringLiteral("--verify")});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    ASSERT_TRUE(sim->waitForLine(QStringLiteral("< ignored-read 31 (storing)")));
+    ASSERT_TRUE(sim->waitForLine(QStringLiteral("< read 31")));
+    EXPECT_EQ(sim->dump(), fileTable());
+}
+
+TEST_F(CliReceiver, ABadFileSendsNothingAndOpensNothing)
+{
+    startSim();
+    QByteArray bad = tableText(fileTable());
+    bad.replace("Переключение 2", "Переключение 17");
+    const QString file = writeFile(dir, QStringLiteral("bad.rctable"), bad);
+    const CliRun run = runCli({QStringLiteral("write"), sim->path(), file});
+    EXPECT_EQ(run.status, 2);
+    expectOneErrorLine(run, QStringLiteral("Строка 3: время должно быть от 1 до 16, а не «17»"));
+    sim->command(QStringLiteral("dump")); // the log has caught up once the dump is there
+    ASSERT_TRUE(sim->waitForLine(QStringLiteral("end")));
+    for (const QString& line : logged()) {
+        EXPECT_FALSE(line.startsWith(QLatin1Char('<'))) << line.toStdString();
+        EXPECT_NE(line, QStringLiteral("- opened"));
+    }
+}
+
+TEST_F(CliReceiver, NoAnswerIsStatusFour)
+{
+    startSim({QStringLiteral("--ignore-reads")});
+    const QString file = writeFile(dir, QStringLiteral("t.rctable"), tableText(fileTable()));
+    struct Case
+    {
+        QStringList args;
+        QString message;
+    };
+    const Case cases[] = {
+        {{"read", sim->path()}, "Приёмник не ответил на запрос настроек"},
+        {{"compare", sim->path(), file}, "Приёмник не ответил на запрос сверки"},
+        {{"write", sim->path(), file, "--verify"}, "Приёмник не ответил на запрос сверки"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
+        const CliRun run = runCli(c.args);
+        EXPECT_EQ(run.status, 4);
+        expectOneErrorLine(run, c.message);
+    }
+}
+
+TEST_F(CliReceiver, AReceiverLostAfterTheWriteIsAPortFailure)
+{
+    startSim({QStringLiteral("--ignore-reads")});
+    const QString file = writeFile(dir, QStringLiteral("t.rctable"), tableText(fileTable()));
+    QProcess cli;
+    start(cli, {QStringLiteral("write"), sim->path(), file, QStringLiteral("--verify")});
+    ASSERT_TRUE(sim->waitForLine(QStringLiteral("< ignored-read 31")));
+    sim->kill();
+    const CliRun run = finish(cli);
+    EXPECT_EQ(run.status, 3);
+    expectOneErrorLine(run, QStringLiteral("Связь с портом потеряна."));
+}
+
+TEST_F(CliReceiver, WatchPrintsEachCodeAlsoAfterAStrayByte)
+{
+    startSim();
+    QProcess cli;
+    start(cli, {QStringLiteral("watch"), sim->path()});
+    ASSERT_TRUE(sim->waitForLine(QStringLiteral("- opened")));
+    QString out;
+    // Sends code until its line shows: a code glued to a stray byte is dropped with it.
+    const auto seen = [&](const QString& code) {
+        const QRegularExpression line(QStringLiteral("(^|\n)\\d\\d:\\d\\d:\\d\\d %1\n").arg(code));
+        const QDeadlineTimer deadline(Deadline);
+        while (!deadline.hasExpired()) {
+            sim->command(QStringLiteral("code ") + code);
+            const QDeadlineTimer round(500);
+            while (!round.hasExpired()) {
+                cli.waitForReadyRead(int(round.remainingTime()));
+                out += QString::fromUtf8(cli.readAllStandardOutput());
+                if (line.match(out).hasMatch())
+                    return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(seen(QStringLiteral("12AB00FF"))) << out.toStdString();
+    sim->command(QStringLiteral("raw AA"));
+    ASSERT_TRUE(sim->waitForLine(QStringLiteral("> raw AA")));
+    EXPECT_TRUE(seen(QStringLiteral("0000000A"))) << out.toStdString();
+#ifdef Q_OS_WIN
+    cli.kill(); // no console to send Ctrl+C through
+    cli.waitForFinished(Deadline);
+#else
+    ::kill(pid_t(cli.processId()), SIGINT);
+    const CliRun run = finish(cli);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, QString());
+#endif
+}
+
+#ifndef Q_OS_WIN
+// The bench loop against receivers whose port appears and goes: a simulator linked at the
+// program's port for each unit, quit (which takes its link away) once the unit is told.
+class CliProgram : public ::testing::Test
+{
+protected:
+    QString port() const { return dir.filePath(QStringLiteral("port")); }
+    QString log() const { return dir.filePath(QStringLiteral("units.csv")); }
+
+    void startProgram()
+    {
+        const QString file = writeFile(dir, QStringLiteral("t.rctable"), tableText(fileTable()));
+        start(cli, {QStringLiteral("program"), file, QStringLiteral("--port"), port(),
+                    QStringLiteral("--log"), log()});
+    }
+
+    void plugIn(QStringList args = {})
+    {
+        args << QStringLiteral("--no-pace") << QStringLiteral("--link") << port();
+        sim = std::make_unique<SimProcess>(args);
+        ASSERT_TRUE(sim->start()) << sim->error().toStdString();
+    }
+
+    // Waits until the program has printed count lines.
+    bool waitForLines(int count)
+    {
+        const QDeadlineTimer deadline(Deadline);
+        while (out.count(QLatin1Char('\n')) < count && !deadline.hasExpired()) {
+            cli.waitForReadyRead(int(std::min<qint64>(200, deadline.remainingTime())));
+            out += QString::fromUtf8(cli.readAllStandardOutput());
+        }
+        return out.count(QLatin1Char('\n')) >= count;
+    }
+
+    void interrupt() { ::kill(pid_t(cli.processId()), SIGINT); }
+
+    CliRun end()
+    {
+        CliRun run = finish(cli);
+        run.out = out + run.out;
+        return run;
+    }
+
+    QStringList logRows() const
+    {
+        return readFile(log()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    }
+
+    QTemporaryDir dir;
+    QProcess cli;
+    QString out;
+    std::unique_ptr<SimProcess> sim;
+};
+
+TEST_F(CliProgram, TwoUnitsStoreAndAThirdThatDoesNotIsToldLoudly)
+{
+    {
+        QFile old(log());
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("time,port,serial,result\r\nearlier,ttyUSB0,,готово\r\n");
+    }
+    startProgram();
+    for (int unit = 1; unit <= 3; ++unit) {
+        SCOPED_TRACE(unit);
+        plugIn(unit == 3 ? QStringList{QStringLiteral("--drop-write"), QStringLiteral("5")}
+                         : QStringList{});
+        ASSERT_TRUE(waitForLines(unit)) << out.toStdString();
+        const auto held = sim->dump();
+        ASSERT_TRUE(held.has_value());
+        EXPECT_EQ(*held == fileTable(), unit != 3);
+        sim.reset(); // unplugged
+    }
+    interrupt(); // between units
+    const CliRun run = end();
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, QString());
+    const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4) << run.out.toStdString();
+    const QString when = QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d ");
+    for (int unit = 0; unit < 2; ++unit)
+        EXPECT_TRUE(QRegularExpression(when + QRegularExpression::escape(port()) + " - готово$")
+                        .match(lines[unit])
+                        .hasMatch())
+            << lines[unit].toStdString();
+    EXPECT_TRUE(lines[2].startsWith(QLatin1Char('\a'))) << lines[2].toStdString();
+    EXPECT_TRUE(lines[2].endsWith(
+        QStringLiteral(" - НЕ ГОТОВО: ОТЛИЧАЮТСЯ ВЫХОДЫ 06, 07, 08, 09, 10, 11, 12")))
+        << lines[2].toStdString();
+    EXPECT_EQ(lines[3], QStringLiteral("Готово: 2, не готово: 1"));
+
+    const QStringList rows = logRows();
+    ASSERT_EQ(rows.size(), 5) << readFile(log()).toStdString();
+    EXPECT_EQ(rows[0], QStringLiteral("time,port,serial,result"));
+    EXPECT_EQ(rows[1], QStringLiteral("earlier,ttyUSB0,,готово")); // kept
+    const QRegularExpression iso(
+        QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d(Z|[+-]\\d\\d:\\d\\d),"));
+    for (int row = 2; row < 5; ++row)
+        EXPECT_TRUE(iso.match(rows[row]).hasMatch()) << rows[row].toStdString();
+    EXPECT_TRUE(rows[2].endsWith(port() + QStringLiteral(",,готово")));
+    EXPECT_TRUE(rows[4].endsWith(
+        port() + QStringLiteral(",,\"не готово: Отличаются выходы 06, 07, 08, 09, 10, "
+                                "11, 12\"")))
+        << rows[4].toStdString();
+}
+
+TEST_F(CliProgram, CtrlCDuringAUnitLetsItFinishAndASecondEndsItNotDone)
+{
+    for (const int presses : {1, 2}) {
+        SCOPED_TRACE(presses);
+        out.clear();
+        QFile::remove(log());
+        startProgram();
+        // A receiver that takes its time to store keeps the unit going for a second.
+        plugIn({QStringLiteral("--store-delay"), QStringLiteral("1000")});
+        ASSERT_TRUE(sim->waitForLine(QStringLiteral("< ignored-read 31")));
+        for (int i = 0; i < presses; ++i) {
+            interrupt();
+            QThread::msleep(50); // two presses, not one signal told twice
+        }
+        const CliRun run = end();
+        const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 2) << run.out.toStdString();
+        if (presses == 1) {
+            EXPECT_EQ(run.status, 0);
+            EXPECT_TRUE(lines[0].endsWith(QStringLiteral(" готово"))) << lines[0].toStdString();
+            EXPECT_EQ(lines[1], QStringLiteral("Готово: 1, не готово: 0"));
+        } else {
+            EXPECT_EQ(run.status, 1);
+            EXPECT_TRUE(lines[0].endsWith(QStringLiteral(" НЕ ГОТОВО: ПРЕРВАНО")))
+                << lines[0].toStdString();
+            EXPECT_EQ(lines[1], QStringLiteral("Готово: 0, не готово: 1"));
+            EXPECT_TRUE(logRows().value(1).endsWith(QStringLiteral(",не готово: прервано")));
+        }
+        sim.reset();
+    }
+}
+#endif
+
+} // namespace
