@@ -142,7 +142,7 @@ protected:
     {
         writeStateFile(state, table);
         stored = contentsOf(state);
-        startSim({"--no-pace", "--state", state});
+        startSim({"--no-pace", "--state", SimProcess::simulatorPath(state)});
         if (HasFatalFailure())
             return;
         openPort();
@@ -186,7 +186,7 @@ protected:
     // brings that receiver's table.
     void expectUsableOnANewReceiver(const Table& expectedTable)
     {
-        startSim({"--no-pace", "--state", state});
+        startSim({"--no-pace", "--state", SimProcess::simulatorPath(state)});
         if (HasFatalFailure())
             return;
         const std::optional<Table> table = sim->dump();
@@ -198,8 +198,8 @@ protected:
         EXPECT_TRUE(readInto(*table));
     }
 
-    QTemporaryDir dir;
-    QString state;
+    QTemporaryDir dir{SimProcess::sharedFolder() + QStringLiteral("/faults-XXXXXX")};
+    QString state;     // the receiver's state file
     QByteArray stored; // the state file before the write
     Rows before;       // the rows before the write
     std::unique_ptr<SimProcess> sim;
@@ -222,7 +222,7 @@ TEST_F(Faults, AReceiverLostInTheMiddleOfAReplyLeavesTheTableAsItWas)
     for (const std::size_t part : {std::size_t(1), std::size_t(20), rc::FrameLength - 1}) {
         SCOPED_TRACE(part);
         writeStateFile(state, table);
-        startSim({"--ignore-reads", "--state", state});
+        startSim({"--ignore-reads", "--state", SimProcess::simulatorPath(state)});
         openPort();
         editRows();
         const Rows before = rows();
@@ -248,7 +248,7 @@ TEST_F(Faults, AReplyCutShortAtTheLineRateIsAppliedWholeOrNotAtAll)
 {
     const Table table = sampleTable();
     writeStateFile(state, table);
-    startSim({"--state", state});
+    startSim({"--state", SimProcess::simulatorPath(state)});
     openPort();
     const Rows before = rows();
     Boxes boxes;
@@ -309,7 +309,7 @@ TEST_F(Faults, AFloodOfStrayBytesBeforeAReadDoesNotStopIt)
     constexpr std::size_t Piece = 4096;
     const Table table = sampleTable();
     writeStateFile(state, table);
-    startSim({"--no-pace", "--state", state});
+    startSim({"--no-pace", "--state", SimProcess::simulatorPath(state)});
     openPort();
     std::string flood;
     for (std::size_t i = 0; i < FloodSize; ++i)
