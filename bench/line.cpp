@@ -7,8 +7,8 @@
 // Write: from clicking "Да" in the confirmation box to the simulator's "< write" log line
 // arriving here (its own logging and the pipe are included, nothing is subtracted); the moment
 // SpeedButton3Click returns, with all 49 bytes handed to the port, is printed beside it, and
-// where that time goes: to the box's finished signal, to the box's end, to the first byte handed
-// to the line, and the 49 bytes themselves.
+// where that time goes: to the box's finished signal, to the end of the box's loop, the box's
+// destruction, to the first byte handed to the line, and the 49 bytes themselves.
 // Limits at 9600 bit/s, 10 bits a byte: read 1 + 49 bytes 52.1 ms, write 49 bytes 51.0 ms.
 //
 // --trace: for the slowest write, every event Qt delivered from "Да" to the handler's return
@@ -176,6 +176,7 @@ class YesClicker : public QObject
 public:
     std::optional<Clock::time_point> clickedAt;
     std::optional<Clock::time_point> finishedAt;
+    std::optional<Clock::time_point> endingAt; // the box's destruction began (its buttons go first)
     std::optional<Clock::time_point> goneAt;
 
     YesClicker()
@@ -187,6 +188,7 @@ public:
     {
         clickedAt.reset();
         finishedAt.reset();
+        endingAt.reset();
         goneAt.reset();
         m_timer.start();
     }
@@ -203,6 +205,10 @@ private:
                     m_timer.stop();
                     connect(box, &QMessageBox::finished, this,
                             [this] { finishedAt = Clock::now(); });
+                    connect(button, &QObject::destroyed, this, [this] {
+                        if (!endingAt)
+                            endingAt = Clock::now();
+                    });
                     connect(box, &QObject::destroyed, this, [this] { goneAt = Clock::now(); });
                     if (auto* app = dynamic_cast<TracingApplication*>(qApp); app && trace) {
                         app->entries.clear();
@@ -311,7 +317,7 @@ int main(int argc, char** argv)
 
     YesClicker yes;
     yes.trace = trace;
-    std::vector<double> finishedMs, goneMs, firstByteMs, bytesMs;
+    std::vector<double> finishedMs, endingMs, goneMs, firstByteMs, bytesMs;
     std::vector<TraceEntry> slowest;
     double slowestMs = -1;
     for (int run = -1; run < runs; ++run) {
@@ -320,7 +326,7 @@ int main(int argc, char** argv)
         form.SpeedButton3->click(); // returns once the 49 bytes are handed to the port
         const auto returned = Clock::now();
         app.tracing = false;
-        if (!yes.clickedAt || !yes.finishedAt || !yes.goneAt)
+        if (!yes.clickedAt || !yes.finishedAt || !yes.endingAt || !yes.goneAt)
             fail(QStringLiteral("no confirmation box was answered"));
         if (line->writes.size() != rc::FrameLength)
             fail(QStringLiteral("the frame went out in %1 writes").arg(line->writes.size()));
@@ -335,7 +341,8 @@ int main(int argc, char** argv)
             writeMs.push_back(msBetween(*yes.clickedAt, logged));
             writeReturnMs.push_back(msBetween(*yes.clickedAt, returned));
             finishedMs.push_back(msBetween(*yes.clickedAt, *yes.finishedAt));
-            goneMs.push_back(msBetween(*yes.finishedAt, *yes.goneAt));
+            endingMs.push_back(msBetween(*yes.finishedAt, *yes.endingAt));
+            goneMs.push_back(msBetween(*yes.endingAt, *yes.goneAt));
             firstByteMs.push_back(msBetween(*yes.goneAt, line->writes.front().first));
             bytesMs.push_back(msBetween(line->writes.front().first, line->writes.back().second));
             if (writeReturnMs.back() > slowestMs) {
@@ -343,6 +350,7 @@ int main(int argc, char** argv)
                 slowest.clear();
                 slowest.push_back({*yes.clickedAt, 0.0, 0, "\"Да\" clicked"});
                 slowest.push_back({*yes.finishedAt, 0.0, 0, "the box sent finished"});
+                slowest.push_back({*yes.endingAt, 0.0, 0, "the box's loop over, its end begun"});
                 slowest.push_back({*yes.goneAt, 0.0, 0, "the box destroyed"});
                 slowest.push_back({line->writes.front().first, 0.0, 0, "first byte to the line"});
                 slowest.push_back({line->writes.back().second, 0.0, 0, "last byte taken"});
@@ -358,14 +366,19 @@ int main(int argc, char** argv)
     printRow("read: click to row 12 filled", readMs, ReadLimitMs);
     printRow("write: \"Да\" to sim's \"< write\" seen", writeMs, WriteLimitMs);
     printRow("write: \"Да\" to handler returned", writeReturnMs, WriteLimitMs);
-    std::printf(
-        "  of which (ms, median / max): \"Да\" to finished %.2f / %.2f, finished to the box's "
-        "end %.2f / %.2f,\n    the box's end to the first byte %.2f / %.2f, the 49 bytes "
-        "%.2f / %.2f\n",
-        median(finishedMs), *std::max_element(finishedMs.begin(), finishedMs.end()), median(goneMs),
-        *std::max_element(goneMs.begin(), goneMs.end()), median(firstByteMs),
-        *std::max_element(firstByteMs.begin(), firstByteMs.end()), median(bytesMs),
-        *std::max_element(bytesMs.begin(), bytesMs.end()));
+    const std::pair<const char*, const std::vector<double>*> phases[] = {
+        {"\"Да\" to the box's finished signal", &finishedMs},
+        {"finished to the box's loop over", &endingMs},
+        {"the box's destruction", &goneMs},
+        {"the box gone to the first byte", &firstByteMs},
+        {"the 49 bytes", &bytesMs},
+    };
+    std::printf("  of which (median, max in ms):\n");
+    for (const auto& [name, values] : phases) {
+        const int width = 34 + int(std::strlen(name)) - int(QString::fromUtf8(name).size());
+        std::printf("    %-*s %8.2f %8.2f\n", width, name, median(*values),
+                    *std::max_element(values->begin(), values->end()));
+    }
     if (trace) {
         std::stable_sort(
             slowest.begin(), slowest.end(),
