@@ -19,6 +19,12 @@ const char* const PropertyMessage =
     QT_TRANSLATE_NOOP("TBComPort", "Нельзя менять свойство, пока порт открыт");
 const char* const LostMessage = QT_TRANSLATE_NOOP("TBComPort", "Связь с портом потеряна");
 
+// One of the messages above in the person's language.
+QString translated(const char* message)
+{
+    return QCoreApplication::translate("TBComPort", message);
+}
+
 // The message the person reads for a failed step of the line.
 QString messageOf(LineFailure failure)
 {
@@ -32,7 +38,7 @@ QString messageOf(LineFailure failure)
     case LineFailure::NoRights:
         return QCoreApplication::translate(
             "TBComPort", "Нет прав доступа к порту (пользователь должен входить в группу dialout)");
-    case LineFailure::Queues:
+    case LineFailure::QueuesOrOtherRefusal:
         return QCoreApplication::translate("TBComPort", "Ошибка функции SetupComm");
     case LineFailure::Settings:
         return QCoreApplication::translate("TBComPort", "Ошибка функции SetCommState");
@@ -43,9 +49,9 @@ QString messageOf(LineFailure failure)
     case LineFailure::Purge:
         return QCoreApplication::translate("TBComPort", "Ошибка функции PurgeComm");
     case LineFailure::Write:
-        return QCoreApplication::translate("TBComPort", WriteMessage);
+        return translated(WriteMessage);
     case LineFailure::Read:
-        return QCoreApplication::translate("TBComPort", ReadMessage);
+        return translated(ReadMessage);
     case LineFailure::Status:
         return QCoreApplication::translate("TBComPort", "Ошибка функции ClearCommError");
     }
@@ -63,20 +69,44 @@ void sortPorts(QStringList& names)
     });
 }
 
+// Every message is translated where it is made; fail throws the text as it is given.
 [[noreturn]] void fail(const QString& message)
 {
     throw ESerialError(message);
-}
-
-[[noreturn]] void fail(const char* message)
-{
-    fail(QCoreApplication::translate("TBComPort", message));
 }
 
 void failOn(LineFailure failure)
 {
     if (failure != LineFailure::None)
         fail(messageOf(failure));
+}
+
+// What the line is opened with for each value of the fixed properties.
+int bitsPerSecond(TBaudRate rate)
+{
+    switch (rate) {
+    case br9600:
+        return 9600;
+    }
+    return 9600;
+}
+
+int dataBits(TByteSize size)
+{
+    switch (size) {
+    case bs8:
+        return 8;
+    }
+    return 8;
+}
+
+int stopBits(TStopBits bits)
+{
+    switch (bits) {
+    case sb1:
+        return 1;
+    }
+    return 1;
 }
 
 } // namespace
@@ -107,14 +137,14 @@ TBComPort::~TBComPort()
 void TBComPort::setLine(std::unique_ptr<SerialLine> line)
 {
     if (Connected())
-        fail(PropertyMessage);
+        fail(translated(PropertyMessage));
     m_line = std::move(line);
 }
 
 void TBComPort::SetPort(const QString& name)
 {
     if (Connected())
-        fail(PropertyMessage);
+        fail(translated(PropertyMessage));
     m_port = name;
 }
 
@@ -127,7 +157,7 @@ void TBComPort::EnumComPorts(QStringList& list) const
 {
     std::optional<QStringList> names = m_enumerator();
     if (!names)
-        fail(RegistryMessage);
+        fail(translated(RegistryMessage));
     sortPorts(*names);
     list = *names;
 }
@@ -169,12 +199,16 @@ void TBComPort::Open()
     if (Connected())
         return;
     LineSettings settings;
+    settings.baudRate = bitsPerSecond(BaudRate);
+    settings.dataBits = dataBits(ByteSize);
+    settings.stopBits = stopBits(StopBits);
     settings.inQueueSize = InBufSize;
     settings.outQueueSize = OutBufSize;
     settings.timeouts = Timeouts;
     SerialLine::Events events;
     events.bytesArrived = [this] { handleBytesArrived(); };
     events.lost = [this] { handleLost(); };
+    events.failed = [this](LineFailure failure) { handleWatchFailure(failure); };
     if (const LineFailure failure = m_line->open(m_port, settings, std::move(events));
         failure != LineFailure::None) {
         const Diagnosis diagnosis =
@@ -197,7 +231,7 @@ void TBComPort::Close()
 int TBComPort::Write(const std::string& bytes)
 {
     if (m_state != State::Open)
-        fail(WriteMessage);
+        fail(translated(WriteMessage));
     if (bytes.empty())
         return 0;
 
@@ -210,7 +244,7 @@ int TBComPort::Write(const std::string& bytes)
     if (m_state == State::LostInWrite) {
         // The write failure thrown here is the one report of the loss.
         releaseAfterFailure();
-        fail(WriteMessage);
+        fail(translated(WriteMessage));
     }
     enter(State::Open);
     if (m_rxHeld) {
@@ -226,7 +260,7 @@ std::string TBComPort::Read(int count)
     if (count <= 0)
         return {};
     if (!Connected())
-        fail(ReadMessage);
+        fail(translated(ReadMessage));
     std::string bytes(static_cast<size_t>(count), '\0');
     std::size_t got = 0;
     failOn(m_line->read(bytes.data(), bytes.size(), got));
@@ -248,7 +282,7 @@ void TBComPort::handleLost()
     switch (m_state) {
     case State::Open:
         // Close first: Qt keeps repeating the error for as long as the device stays open.
-        failWhileOpen(QCoreApplication::translate("TBComPort", LostMessage));
+        failWhileOpen(translated(LostMessage));
         return;
     case State::Writing:
         // Closing inside the line's own wait is not safe; Write closes once the wait is over.
@@ -258,6 +292,16 @@ void TBComPort::handleLost()
     case State::LostInWrite:
         return;
     }
+}
+
+void TBComPort::handleWatchFailure(LineFailure failure)
+{
+    if (m_state == State::Writing) {
+        // As a loss inside Write: the write failure it throws is the one report.
+        enter(State::LostInWrite);
+        return;
+    }
+    failWhileOpen(messageOf(failure));
 }
 
 void TBComPort::deliverRx()
@@ -276,7 +320,7 @@ void TBComPort::deliverRx()
     } catch (const std::exception& e) {
         failWhileOpen(QString::fromUtf8(e.what()));
     } catch (...) {
-        failWhileOpen(QCoreApplication::translate("TBComPort", ReadMessage));
+        failWhileOpen(translated(ReadMessage));
     }
 }
 

@@ -68,15 +68,18 @@ public:
     explicit TBComPort(QObject* parent = nullptr, std::unique_ptr<SerialLine> line = {});
     ~TBComPort() override; // closes an open port
 
-    // Fixed line settings.
+    // Fixed line settings. Open hands these on to the line:
     TBaudRate BaudRate = br9600;
     TByteSize ByteSize = bs8;
-    TParity Parity = paNone;
     TStopBits StopBits = sb1;
     int InBufSize = 2048;
     int OutBufSize = 2048;
-    TSyncMethod SyncMethod = smThreadSync;
     TComTimeouts Timeouts;
+    // These the line fixes itself, and nothing reads them: every line is opened without parity,
+    // and tells its events from the GUI thread's event loop, never during a Write (the watcher
+    // of smThreadSync handing each report over and waiting for it).
+    TParity Parity = paNone;
+    TSyncMethod SyncMethod = smThreadSync;
 
     // Called with the number of bytes waiting (above 0); never during a Write.
     TRxCharEvent OnRxChar;
@@ -125,6 +128,7 @@ private:
     void enter(State next);
     void handleBytesArrived();
     void handleLost();
+    void handleWatchFailure(LineFailure failure);
     void deliverRx();
     void failWhileOpen(const QString& message);
     void releaseAfterFailure();

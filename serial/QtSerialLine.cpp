@@ -104,7 +104,8 @@ LineFailure QtSerialLine::open(const QString& name, const LineSettings& settings
         case QSerialPort::PermissionError:
             return mayAccess(location) ? LineFailure::Busy : LineFailure::NoRights;
         default:
-            return LineFailure::Queues; // Qt applies the queue and line set-up inside open
+            return LineFailure::QueuesOrOtherRefusal; // Qt applies the queue and line set-up inside
+                                                      // open
         }
     }
     if (!setModemLines(m_serial, true)) {

@@ -38,10 +38,12 @@ struct LineSettings
 enum class LineFailure
 {
     None,
-    NotFound,   // open: no device of that name
-    Busy,       // open: another program holds the device
-    NoRights,   // open: the device file's permissions refuse the user (Linux)
-    Queues,     // open: the queue sizes are refused, or any other refusal to open the device
+    NotFound, // open: no device of that name
+    Busy,     // open: another program holds the device
+    NoRights, // open: the device file's permissions refuse the user (Linux)
+    // open: the queue sizes are refused, or the device refuses to open for a reason not named
+    // here, or a step of the set-up that has no failure of its own fails (the events to watch)
+    QueuesOrOtherRefusal,
     Settings,   // open: the line settings are refused
     Timeouts,   // open: the timeouts are refused
     ModemLines, // close: DTR or RTS cannot be switched off
@@ -54,12 +56,17 @@ enum class LineFailure
 class SerialLine
 {
 public:
-    // Told from the GUI thread's event loop while the line is open. bytesArrived may also come
-    // from inside write (Qt's wait reads as it waits): TBComPort holds it until the write ends.
+    // Told from the GUI thread's event loop while the line is open; lost also from inside
+    // write, when the write finds the device gone, and bytesArrived too (Qt's wait reads as it
+    // waits): TBComPort acts on them once the write is over. After lost or failed the line
+    // tells nothing more until it is opened again.
     struct Events
     {
         std::function<void()> bytesArrived; // bytes wait in the input queue
         std::function<void()> lost;         // the device failed or went away
+        // A step of the watch failed: the line's error state cannot be cleared after a line
+        // error (Status).
+        std::function<void(LineFailure)> failed;
     };
 
     virtual ~SerialLine() = default;

@@ -4,28 +4,16 @@
 #include <QWinEventNotifier>
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
 constexpr DWORD DiscardBoth = PURGE_RXCLEAR | PURGE_TXCLEAR;
 constexpr DWORD AbortAndDiscard = PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR;
-constexpr DWORD CancelWaitMs = 1000; // a cancelled wait completes at once; this only bounds it
+constexpr DWORD AbortWrites = PURGE_TXABORT | PURGE_TXCLEAR;
+constexpr DWORD CancelWaitMs = 1000; // a cancelled transfer ends at once; this only bounds it
 constexpr int CheckIntervalMs = 1000;
 constexpr int RearmDelayMs = 5;
-
-// One overlapped read or write: its completion record and the event it signals.
-struct Transfer
-{
-    OVERLAPPED overlapped{};
-    Transfer() { overlapped.hEvent = ::CreateEventA(nullptr, TRUE, FALSE, nullptr); }
-    ~Transfer()
-    {
-        if (overlapped.hEvent)
-            ::CloseHandle(overlapped.hEvent);
-    }
-    Transfer(const Transfer&) = delete;
-    Transfer& operator=(const Transfer&) = delete;
-};
 
 DWORD systemTimeout(int value)
 {
@@ -33,6 +21,30 @@ DWORD systemTimeout(int value)
 }
 
 } // namespace
+
+// One overlapped read or write: its completion record, the event it signals and, for a write,
+// its own copy of the bytes, so that a transfer the driver keeps never points into freed memory.
+struct Win32Line::Transfer
+{
+    const Win32Api& api;
+    OVERLAPPED overlapped{};
+    std::string bytes;
+
+    explicit Transfer(const Win32Api& functions, const char* data = nullptr, std::size_t size = 0)
+        : api(functions), bytes(data ? std::string(data, size) : std::string())
+    {
+        overlapped.hEvent = api.CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    }
+    ~Transfer()
+    {
+        if (overlapped.hEvent)
+            api.CloseHandle(overlapped.hEvent);
+    }
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
+
+    bool ended() const { return api.WaitForSingleObject(overlapped.hEvent, 0) == WAIT_OBJECT_0; }
+};
 
 DCB lineControl(const LineSettings& settings)
 {
@@ -82,11 +94,9 @@ bool noModemControl(DWORD error)
     }
 }
 
-Win32Line::Win32Line(const Win32Api& api)
-    : m_api(api), m_watchEvent(::CreateEventA(nullptr, TRUE, FALSE, nullptr))
+Win32Line::Win32Line(const Win32Api& api) : m_api(api)
 {
-    m_notifier = std::make_unique<QWinEventNotifier>(m_watchEvent);
-    m_notifier->setEnabled(false);
+    m_notifier = std::make_unique<QWinEventNotifier>();
     QObject::connect(m_notifier.get(), &QWinEventNotifier::activated, m_notifier.get(),
                      [this] { handleWatch(); });
     m_check = std::make_unique<QTimer>();
@@ -98,8 +108,8 @@ Win32Line::Win32Line(const Win32Api& api)
     // A coarse timer this short is a window-message timer of 10 ms or more on Windows.
     m_rearm->setTimerType(Qt::PreciseTimer);
     QObject::connect(m_rearm.get(), &QTimer::timeout, m_rearm.get(), [this] {
-        if (m_device != INVALID_HANDLE_VALUE && !m_watching)
-            armWatch();
+        if (m_watchState == Watch::Rearming && armWatch() != ERROR_SUCCESS)
+            tellLost();
     });
 }
 
@@ -109,13 +119,25 @@ Win32Line::~Win32Line()
     m_rearm.reset();
     m_check.reset();
     m_notifier.reset();
-    ::CloseHandle(m_watchEvent);
+    if (m_watchEvent)
+        m_api.CloseHandle(m_watchEvent);
+    // A driver that still holds a write may yet complete it into its record: those stay with
+    // the system.
+    for (std::unique_ptr<Transfer>& transfer : m_unfinished)
+        static_cast<void>(transfer.release());
 }
 
 LineFailure Win32Line::open(const QString& name, const LineSettings& settings, Events events)
 {
     if (m_device != INVALID_HANDLE_VALUE)
         return LineFailure::None;
+
+    if (!m_watchEvent) {
+        m_watchEvent = m_api.CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        if (!m_watchEvent)
+            return LineFailure::QueuesOrOtherRefusal;
+        m_notifier->setHandle(m_watchEvent);
+    }
 
     const QByteArray path = QByteArrayLiteral("\\\\.\\") + name.toLocal8Bit();
     m_device = m_api.CreateFileA(path.constData(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
@@ -128,13 +150,13 @@ LineFailure Win32Line::open(const QString& name, const LineSettings& settings, E
             return LineFailure::Busy;
         default:
             // Any other refusal carries on with no device, and the queue sizes are refused.
-            return LineFailure::Queues;
+            return LineFailure::QueuesOrOtherRefusal;
         }
     }
 
     if (!m_api.SetupComm(m_device, static_cast<DWORD>(settings.inQueueSize),
                          static_cast<DWORD>(settings.outQueueSize)))
-        return failOpen(LineFailure::Queues);
+        return failOpen(LineFailure::QueuesOrOtherRefusal);
     DCB dcb = lineControl(settings);
     if (!m_api.SetCommState(m_device, &dcb))
         return failOpen(LineFailure::Settings);
@@ -144,19 +166,26 @@ LineFailure Win32Line::open(const QString& name, const LineSettings& settings, E
     // Whatever reached the device while nobody held it is not ours.
     if (!m_api.PurgeComm(m_device, DiscardBoth))
         return failOpen(LineFailure::Purge);
-    // The events to watch belong to the line's set-up.
+    // The events to watch have no failure of their own: the device refused to be opened.
     if (!m_api.SetCommMask(m_device, WatchedEvents))
-        return failOpen(LineFailure::Settings);
+        return failOpen(LineFailure::QueuesOrOtherRefusal);
 
     m_events = std::move(events);
     m_notifier->setEnabled(true);
     m_check->start();
     // A line without modem status (Wine's pseudo-terminal) refuses to watch for its changes,
-    // which nothing here listens to: watch the rest. Any other failure shows up as the first
-    // notification, the line lost.
-    if (!armWatch() && m_armError == ERROR_NOT_SUPPORTED &&
+    // which nothing here listens to: watch the rest.
+    DWORD error = armWatch();
+    if (error == ERROR_NOT_SUPPORTED &&
         m_api.SetCommMask(m_device, WatchedEvents & ~ModemStatusEvents))
-        armWatch();
+        error = armWatch();
+    // Any other refusal is the line lost, told once the port is open, from the event loop.
+    if (error != ERROR_SUCCESS) {
+        QTimer::singleShot(0, m_notifier.get(), [this] {
+            if (m_watchState == Watch::Refused)
+                tellLost();
+        });
+    }
     return LineFailure::None;
 }
 
@@ -166,43 +195,40 @@ LineFailure Win32Line::failOpen(LineFailure failure)
     return failure;
 }
 
-// Starts the overlapped wait for the next line events. When it cannot be started the event is
-// set all the same, so the notifier reports the failure from the event loop.
-bool Win32Line::armWatch()
+// Starts the overlapped wait for the next line events: ERROR_SUCCESS, or why it could not be
+// started (the watch is then Refused).
+DWORD Win32Line::armWatch()
 {
-    ::ResetEvent(m_watchEvent);
+    m_watchState = Watch::Refused;
+    if (!m_api.ResetEvent(m_watchEvent))
+        return ::GetLastError();
     m_watch = OVERLAPPED{};
     m_watch.hEvent = m_watchEvent;
     m_reported = 0;
-    m_watching = true;
-    m_armError = ERROR_SUCCESS;
     if (m_api.WaitCommEvent(m_device, &m_reported, &m_watch)) {
-        ::SetEvent(m_watchEvent); // completed at once
-        return true;
+        // Ended at once: the notifier hears of it through the event all the same.
+        if (!m_api.SetEvent(m_watchEvent))
+            return ::GetLastError();
+        m_watchState = Watch::Pending;
+        return ERROR_SUCCESS;
     }
     const DWORD error = ::GetLastError();
     if (error == ERROR_IO_PENDING)
-        return true;
-    m_watching = false;
-    m_armError = error;
-    ::SetEvent(m_watchEvent);
-    return false;
+        m_watchState = Watch::Pending;
+    return error == ERROR_IO_PENDING ? ERROR_SUCCESS : error;
 }
 
 void Win32Line::handleWatch()
 {
-    // A notice posted before a close (and perhaps a new open) is no completed wait.
-    if (m_device == INVALID_HANDLE_VALUE)
+    // Only a pending wait ends. Any other signal is no news: one posted before a close, or a
+    // late one of a wait already handled, which Wine gives now and then after ending a wait on
+    // a pseudo-terminal.
+    if (m_watchState != Watch::Pending)
         return;
     // Wine may signal the event before the wait has ended: reset it first, so that the end,
     // when it comes, signals it again, then ask whether the wait is over.
-    ::ResetEvent(m_watchEvent);
-    if (!m_watching) {
-        // With no wait pending the event tells that the wait could not be started. Otherwise
-        // it is a late signal of a wait already handled, which Wine gives now and then after
-        // ending a wait on a pseudo-terminal: no news.
-        if (m_armError != ERROR_SUCCESS)
-            tellLost();
+    if (!m_api.ResetEvent(m_watchEvent)) {
+        tellLost(); // the line can no longer be watched
         return;
     }
     DWORD transferred = 0;
@@ -214,43 +240,60 @@ void Win32Line::handleWatch()
         // Nobody here ended the wait: Wine ends a pending wait on a pseudo-terminal at once.
         // Watch again shortly; a wait started with events already there ends at once with them,
         // and a device that has gone is found by the line's check.
-        m_watching = false;
+        m_watchState = Watch::Rearming;
         m_rearm->start();
         return;
     }
-    m_watching = false;
-    const DWORD reported = m_reported;
-    DWORD errors = 0;
-    COMSTAT status{};
-    if (!ok || ((reported & EV_ERR) && !m_api.ClearCommError(m_device, &errors, &status))) {
-        // The device went away (a pulled adapter ends the wait with an error) or no longer
-        // answers: nothing more will be heard from it.
+    m_watchState = Watch::Idle;
+    if (!ok) {
+        // The device went away: a pulled adapter ends the wait with an error.
         tellLost();
         return;
     }
+    const DWORD reported = m_reported;
+    DWORD errors = 0;
+    COMSTAT status{};
+    if ((reported & EV_ERR) && !m_api.ClearCommError(m_device, &errors, &status)) {
+        tellFailed(LineFailure::Status);
+        return;
+    }
     // Watch again before telling, so that bytes arriving meanwhile wake the next wait.
-    armWatch();
+    if (armWatch() != ERROR_SUCCESS) {
+        tellLost();
+        return;
+    }
     // A copy: the handler may close the line, which lets go of the events.
     if (const auto arrived = m_events.bytesArrived; (reported & EV_RXCHAR) && arrived)
         arrived();
 }
 
-void Win32Line::checkLine()
+bool Win32Line::deviceAnswers()
 {
     DWORD errors = 0;
     COMSTAT status{};
-    if (m_device != INVALID_HANDLE_VALUE && !m_api.ClearCommError(m_device, &errors, &status))
+    return m_api.ClearCommError(m_device, &errors, &status);
+}
+
+void Win32Line::checkLine()
+{
+    if (m_device != INVALID_HANDLE_VALUE && !deviceAnswers())
         tellLost();
 }
 
+// Stops watching before telling: the handler closes the line, and nothing more is told.
 void Win32Line::tellLost()
 {
-    m_notifier->setEnabled(false);
-    m_check->stop();
-    m_rearm->stop();
+    stopWatch();
     // A copy: the handler closes the line, which lets go of the events.
     if (const auto lost = m_events.lost)
         lost();
+}
+
+void Win32Line::tellFailed(LineFailure failure)
+{
+    stopWatch();
+    if (const auto failed = m_events.failed)
+        failed(failure);
 }
 
 void Win32Line::stopWatch()
@@ -258,14 +301,14 @@ void Win32Line::stopWatch()
     m_notifier->setEnabled(false);
     m_check->stop();
     m_rearm->stop();
-    if (!m_watching)
-        return;
-    // An empty mask ends the pending wait; cancelling covers a driver that keeps it. The
-    // completion record must stay untouched until the wait has ended.
-    m_api.SetCommMask(m_device, 0);
-    ::CancelIoEx(m_device, &m_watch);
-    ::WaitForSingleObject(m_watchEvent, CancelWaitMs);
-    m_watching = false;
+    if (m_watchState == Watch::Pending) {
+        // An empty mask ends the pending wait; cancelling covers a driver that keeps it. The
+        // completion record must stay untouched until the wait has ended.
+        m_api.SetCommMask(m_device, 0);
+        m_api.CancelIoEx(m_device, &m_watch);
+        m_api.WaitForSingleObject(m_watchEvent, CancelWaitMs);
+    }
+    m_watchState = Watch::Idle;
 }
 
 void Win32Line::release()
@@ -276,6 +319,11 @@ void Win32Line::release()
     m_api.CloseHandle(m_device);
     m_device = INVALID_HANDLE_VALUE;
     m_events = Events();
+    // Closing the device ends what a driver still held, if anything does.
+    m_unfinished.erase(
+        std::remove_if(m_unfinished.begin(), m_unfinished.end(),
+                       [](const std::unique_ptr<Transfer>& t) { return t->ended(); }),
+        m_unfinished.end());
 }
 
 LineFailure Win32Line::close()
@@ -302,31 +350,53 @@ LineFailure Win32Line::write(const char* data, std::size_t size, std::chrono::mi
     if (size == 0)
         return LineFailure::None;
 
-    Transfer transfer;
-    if (!transfer.overlapped.hEvent)
+    auto transfer = std::make_unique<Transfer>(m_api, data, size);
+    if (!transfer->overlapped.hEvent)
         return LineFailure::Write;
     const DWORD length = static_cast<DWORD>(size);
+    if (!m_api.WriteFile(m_device, transfer->bytes.data(), length, nullptr,
+                         &transfer->overlapped) &&
+        ::GetLastError() != ERROR_IO_PENDING)
+        return failWrite();
+    // The driver ends the transfer at the line's own write timeout; this wait only bounds a
+    // driver that does not.
+    const DWORD waitMs = static_cast<DWORD>(
+        std::clamp<long long>(timeout.count(), 0, static_cast<long long>(MAXDWORD - 1)));
+    if (m_api.WaitForSingleObject(transfer->overlapped.hEvent, waitMs) != WAIT_OBJECT_0) {
+        if (!cancel(*transfer))
+            keepUnfinished(std::move(transfer));
+        return failWrite();
+    }
     DWORD written = 0;
-    bool ok = m_api.WriteFile(m_device, data, length, nullptr, &transfer.overlapped) ||
-              ::GetLastError() == ERROR_IO_PENDING;
-    if (ok) {
-        // The driver ends the transfer at the line's own write timeout; this wait only bounds a
-        // driver that does not.
-        const DWORD waitMs = static_cast<DWORD>(
-            std::clamp<long long>(timeout.count(), 0, static_cast<long long>(MAXDWORD - 1)));
-        const bool inTime =
-            ::WaitForSingleObject(transfer.overlapped.hEvent, waitMs) == WAIT_OBJECT_0;
-        if (!inTime)
-            m_api.PurgeComm(m_device, PURGE_TXABORT | PURGE_TXCLEAR);
-        ok = m_api.GetOverlappedResult(m_device, &transfer.overlapped, &written, TRUE) && inTime &&
-             written == length;
-    }
-    if (!ok) {
-        // What did not leave must not leave later, in the middle of the next command.
-        m_api.PurgeComm(m_device, PURGE_TXABORT | PURGE_TXCLEAR);
-        return LineFailure::Write;
-    }
+    if (!m_api.GetOverlappedResult(m_device, &transfer->overlapped, &written, FALSE) ||
+        written != length)
+        return failWrite();
     return LineFailure::None;
+}
+
+// Ends a write that has outlasted its time: the purge aborts it, the cancel covers a driver
+// that keeps it. False when the driver holds on to it even then.
+bool Win32Line::cancel(Transfer& transfer)
+{
+    m_api.PurgeComm(m_device, AbortWrites);
+    m_api.CancelIoEx(m_device, &transfer.overlapped);
+    return m_api.WaitForSingleObject(transfer.overlapped.hEvent, CancelWaitMs) == WAIT_OBJECT_0;
+}
+
+void Win32Line::keepUnfinished(std::unique_ptr<Transfer> transfer)
+{
+    m_unfinished.push_back(std::move(transfer));
+}
+
+LineFailure Win32Line::failWrite()
+{
+    // What did not leave must not leave later, in the middle of the next command.
+    m_api.PurgeComm(m_device, AbortWrites);
+    // A device that no longer answers has gone. That is told from inside the write, so that
+    // the write's failure is the one report of it.
+    if (!deviceAnswers())
+        tellLost();
+    return LineFailure::Write;
 }
 
 LineFailure Win32Line::waiting(std::size_t& count)
@@ -350,7 +420,7 @@ LineFailure Win32Line::read(char* data, std::size_t size, std::size_t& got)
     if (size == 0)
         return LineFailure::None;
 
-    Transfer transfer;
+    Transfer transfer(m_api);
     if (!transfer.overlapped.hEvent)
         return LineFailure::Read;
     DWORD done = 0;

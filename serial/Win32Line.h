@@ -11,15 +11,22 @@
 #include <setupapi.h>
 
 #include <memory>
+#include <vector>
 
 class QTimer;
 class QWinEventNotifier;
 
-// The Win32 functions the line calls, as one table, so a test can make any one of them fail.
+// The Win32 functions the line calls that can fail or wait, as one table, so a test can make
+// any one of them fail or hang.
 struct Win32Api
 {
     decltype(&::CreateFileA) CreateFileA = ::CreateFileA;
-    decltype(&::CloseHandle) CloseHandle = ::CloseHandle;
+    decltype(&::CloseHandle) CloseHandle = ::CloseHandle; // the device's and the events'
+    decltype(&::CreateEventA) CreateEventA = ::CreateEventA;
+    decltype(&::ResetEvent) ResetEvent = ::ResetEvent;
+    decltype(&::SetEvent) SetEvent = ::SetEvent;
+    decltype(&::WaitForSingleObject) WaitForSingleObject = ::WaitForSingleObject;
+    decltype(&::CancelIoEx) CancelIoEx = ::CancelIoEx;
     decltype(&::SetupComm) SetupComm = ::SetupComm;
     decltype(&::SetCommState) SetCommState = ::SetCommState;
     decltype(&::SetCommTimeouts) SetCommTimeouts = ::SetCommTimeouts;
@@ -81,28 +88,46 @@ public:
     LineFailure read(char* data, std::size_t size, std::size_t& got) override;
 
 private:
-    bool armWatch();
+    // The watch for line events, one overlapped WaitCommEvent at a time.
+    enum class Watch
+    {
+        Idle,     // no wait: the line is closed, a failure has been told, or one wait has
+                  // ended and the next is about to start
+        Pending,  // a wait is pending, or has ended and is not yet handled
+        Refused,  // the wait could not be started: told as the line lost, from the event loop
+        Rearming, // Wine ended the wait at once: the rearm timer starts it again shortly
+    };
+    struct Transfer;
+
+    DWORD armWatch();
     void handleWatch();
     void checkLine();
-    void tellLost();
     void stopWatch();
+    void tellLost();
+    void tellFailed(LineFailure failure);
+    bool deviceAnswers();
+    bool cancel(Transfer& transfer);
+    void keepUnfinished(std::unique_ptr<Transfer> transfer);
     void release();
     LineFailure failOpen(LineFailure failure);
+    LineFailure failWrite();
 
     Win32Api m_api;
     Events m_events;
     HANDLE m_device = INVALID_HANDLE_VALUE;
-    // The pending WaitCommEvent: its event, completion record and the events it reports.
+    Watch m_watchState = Watch::Idle;
+    // The wait's event, completion record and the events it reports.
     HANDLE m_watchEvent = nullptr;
     OVERLAPPED m_watch{};
     DWORD m_reported = 0;
-    DWORD m_armError = ERROR_SUCCESS; // why the last wait could not be started
-    bool m_watching = false;          // a wait is pending, or has ended and is not yet handled
     std::unique_ptr<QWinEventNotifier> m_notifier;
     // Asks the line's state now and then: Wine never ends the wait when the far end of its
     // pseudo-terminal goes away, but from then on the state cannot be queried.
     std::unique_ptr<QTimer> m_check;
-    std::unique_ptr<QTimer> m_rearm; // starts the wait again after Wine has ended it
+    std::unique_ptr<QTimer> m_rearm;
+    // Writes that a driver kept in spite of the purge and the cancel: their completion records
+    // and bytes stay alive until the driver lets go of them.
+    std::vector<std::unique_ptr<Transfer>> m_unfinished;
 };
 
 // The names under HKEY_LOCAL_MACHINE\HARDWARE\DEVICEMAP\SERIALCOMM, unsorted. A missing key is

@@ -55,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"Busy", LineFailure::Busy, "Порт занят другой программой"},
         StepCase{"NoRights", LineFailure::NoRights,
                  "Нет прав доступа к порту (пользователь должен входить в группу dialout)"},
-        StepCase{"Queues", LineFailure::Queues, "Ошибка функции SetupComm"},
+        StepCase{"QueuesOrOtherRefusal", LineFailure::QueuesOrOtherRefusal,
+                 "Ошибка функции SetupComm"},
         StepCase{"Settings", LineFailure::Settings, "Ошибка функции SetCommState"},
         StepCase{"Timeouts", LineFailure::Timeouts, "Ошибка функции SetCommTimeouts"}),
     [](const auto& info) { return std::string(info.param.what); });
@@ -104,6 +105,7 @@ TEST_F(LinePort, AFailureInTheNotificationClosesFirstThenIsToldOnce)
              line->fail.waiting = LineFailure::Status;
              line->arrive("1");
          }},
+        {"Ошибка функции ClearCommError", [&] { line->failWatch(LineFailure::Status); }},
         {"Ошибка чтения из порта",
          [&] {
              line->fail.read = LineFailure::Read;

@@ -12,9 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 #include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -39,11 +42,29 @@ template <typename R, typename... A> struct Failing<R (*)(A...)>
 #define FAIL_WITH(api, function, error)                                                            \
     (api).function = Failing<decltype((api).function)>::call<error>
 
-int closes = 0; // CloseHandle calls through the table
+// The device the line last obtained, and how often it was closed through the table (the
+// line's events are closed there too, and not counted).
+HANDLE device = INVALID_HANDLE_VALUE;
+int closes = 0;
+HANDLE WINAPI recordingOpen(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                            DWORD disposition, DWORD flags, HANDLE model)
+{
+    device = ::CreateFileA(name, access, share, security, disposition, flags, model);
+    return device;
+}
 BOOL WINAPI countingClose(HANDLE handle)
 {
-    ++closes;
+    if (handle == device) {
+        ++closes;
+        device = INVALID_HANDLE_VALUE; // the number may come back as another handle
+    }
     return ::CloseHandle(handle);
+}
+
+HANDLE WINAPI failingEvent(LPSECURITY_ATTRIBUTES, BOOL, BOOL, LPCSTR)
+{
+    ::SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
 }
 
 bool waitUntil(const std::function<bool()>& done, int timeoutMs = Deadline)
@@ -71,6 +92,7 @@ protected:
     {
         ASSERT_TRUE(sim.start()) << sim.error().toStdString();
         closes = 0;
+        api.CreateFileA = recordingOpen;
         api.CloseHandle = countingClose;
     }
 
@@ -82,6 +104,10 @@ protected:
         events.lost = [this, &line] {
             ++losses;
             line.close(); // as the port does, from inside the notification
+        };
+        events.failed = [this, &line](LineFailure failure) {
+            failures.push_back(failure);
+            line.close();
         };
         return line.open(sim.path(), LineSettings(), events);
     }
@@ -108,6 +134,8 @@ protected:
     Win32Api api;
     int arrivals = 0;
     int losses = 0;
+    std::vector<LineFailure> failures; // told by the watch
+    bool inWrite = false;
 };
 
 TEST_F(Win32LineOnSimulator, ReadRequestIsAnsweredAndTheWatchTellsOfTheReply)
@@ -210,17 +238,20 @@ TEST_F(Win32LineOnSimulator, EachOpenStepFailsWithItsOwnFailureAndReleasesTheDev
         {"not there", [](Win32Api& a) { FAIL_WITH(a, CreateFileA, ERROR_FILE_NOT_FOUND); },
          LineFailure::NotFound, 0},
         {"other refusal", [](Win32Api& a) { FAIL_WITH(a, CreateFileA, ERROR_GEN_FAILURE); },
-         LineFailure::Queues, 0},
+         LineFailure::QueuesOrOtherRefusal, 0},
         {"queues", [](Win32Api& a) { FAIL_WITH(a, SetupComm, ERROR_INVALID_PARAMETER); },
-         LineFailure::Queues, 1},
+         LineFailure::QueuesOrOtherRefusal, 1},
         {"settings", [](Win32Api& a) { FAIL_WITH(a, SetCommState, ERROR_INVALID_PARAMETER); },
          LineFailure::Settings, 1},
         {"timeouts", [](Win32Api& a) { FAIL_WITH(a, SetCommTimeouts, ERROR_INVALID_PARAMETER); },
          LineFailure::Timeouts, 1},
         {"purge", [](Win32Api& a) { FAIL_WITH(a, PurgeComm, ERROR_GEN_FAILURE); },
          LineFailure::Purge, 1},
+        // The events to watch have no failure of their own: any other refusal.
         {"event mask", [](Win32Api& a) { FAIL_WITH(a, SetCommMask, ERROR_INVALID_PARAMETER); },
-         LineFailure::Settings, 1},
+         LineFailure::QueuesOrOtherRefusal, 1},
+        {"no event for the watch", [](Win32Api& a) { a.CreateEventA = failingEvent; },
+         LineFailure::QueuesOrOtherRefusal, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -288,11 +319,30 @@ TEST_F(Win32LineOnSimulator, TransferFailuresAreTheirOwn)
     const char request = char(rc::ReadRequestByte);
     const auto timeout = std::chrono::milliseconds(1100);
     {
+        // A device that still answers keeps the line open: the failed write is all there is.
         Win32Api failing = api;
         FAIL_WITH(failing, WriteFile, ERROR_GEN_FAILURE);
         Win32Line line(failing);
         ASSERT_EQ(open(line), LineFailure::None);
         EXPECT_EQ(line.write(&request, 1, timeout), LineFailure::Write);
+        EXPECT_EQ(losses, 0);
+        std::size_t waiting = 0;
+        EXPECT_EQ(line.waiting(waiting), LineFailure::None);
+    }
+    {
+        // No event for the transfer (the line's own was made at open).
+        static int made;
+        made = 0;
+        Win32Api failing = api;
+        failing.CreateEventA = [](LPSECURITY_ATTRIBUTES a, BOOL m, BOOL i, LPCSTR n) -> HANDLE {
+            return ++made == 1 ? ::CreateEventA(a, m, i, n) : failingEvent(a, m, i, n);
+        };
+        Win32Line line(failing);
+        ASSERT_EQ(line.open(sim.path(), LineSettings(), {}), LineFailure::None);
+        EXPECT_EQ(line.write(&request, 1, timeout), LineFailure::Write);
+        char byte = 0;
+        std::size_t got = 1;
+        EXPECT_EQ(line.read(&byte, 1, got), LineFailure::Read);
     }
     {
         // The completion cannot be obtained.
@@ -332,8 +382,8 @@ TEST_F(Win32LineOnSimulator, TransferFailuresAreTheirOwn)
 }
 
 // Wine never ends a pending wait when the far end goes away; a pulled adapter on Windows ends
-// it with an error, or the next wait cannot be started, or the line's error state cannot be
-// cleared. Each is told once, as lost, and the port closed from inside the notice holds.
+// it with an error, or the next wait cannot be started. Each is told once, as lost, and the
+// port closed from inside the notice holds; so is a watch whose event fails.
 TEST_F(Win32LineOnSimulator, DeviceLostWhileOpenIsToldOnce)
 {
     struct Case
@@ -352,13 +402,16 @@ TEST_F(Win32LineOnSimulator, DeviceLostWhileOpenIsToldOnce)
              };
          },
          true},
-        {"the line's error state cannot be cleared",
+        // The line's event cannot be handled: nothing more could be heard.
+        {"the event cannot be reset",
+         [](Win32Api& a) { FAIL_WITH(a, ResetEvent, ERROR_INVALID_HANDLE); }, false},
+        {"a wait ended at once cannot be signalled",
          [](Win32Api& a) {
              a.WaitCommEvent = [](HANDLE, LPDWORD reported, LPOVERLAPPED) -> BOOL {
-                 *reported = EV_ERR | EV_RXCHAR;
+                 *reported = EV_RXCHAR;
                  return TRUE;
              };
-             FAIL_WITH(a, ClearCommError, ERROR_ACCESS_DENIED);
+             FAIL_WITH(a, SetEvent, ERROR_INVALID_HANDLE);
          },
          false},
     };
@@ -375,8 +428,29 @@ TEST_F(Win32LineOnSimulator, DeviceLostWhileOpenIsToldOnce)
         keepRunning(300);
         EXPECT_EQ(losses, 1);
         EXPECT_EQ(arrivals, 0);
+        EXPECT_TRUE(failures.empty());
         EXPECT_EQ(closes, 1); // closed from inside the notice
     }
+}
+
+// A line error after which the line's error state cannot be cleared is that failed query,
+// told once; the device is not taken for lost, and the line's check says nothing more.
+TEST_F(Win32LineOnSimulator, ALineErrorThatCannotBeClearedIsToldAsTheFailedQuery)
+{
+    Win32Api failing = api;
+    failing.WaitCommEvent = [](HANDLE, LPDWORD reported, LPOVERLAPPED) -> BOOL {
+        *reported = EV_ERR | EV_RXCHAR;
+        return TRUE;
+    };
+    FAIL_WITH(failing, ClearCommError, ERROR_ACCESS_DENIED);
+    Win32Line line(failing);
+    ASSERT_EQ(open(line), LineFailure::None);
+    ASSERT_TRUE(waitUntil([&] { return !failures.empty(); }));
+    keepRunning(1500); // past the line's check
+    EXPECT_EQ(failures, std::vector<LineFailure>{LineFailure::Status});
+    EXPECT_EQ(losses, 0);
+    EXPECT_EQ(arrivals, 0);
+    EXPECT_EQ(closes, 1);
 }
 
 // Wine ends a wait on a pseudo-terminal at once, and now and then signals its event once more
@@ -428,6 +502,97 @@ TEST_F(Win32LineOnSimulator, FarEndGoneIsToldOnce)
     keepRunning(1500);
     EXPECT_EQ(losses, 1);
     EXPECT_EQ(closes, 1);
+}
+
+// The far end gone before a write: the write fails and tells the loss from inside, so that the
+// port closes and its write failure is the one report.
+TEST_F(Win32LineOnSimulator, AWriteThatFindsTheFarEndGoneTellsItLost)
+{
+    Win32Line line(api);
+    bool lostInside = false;
+    SerialLine::Events events;
+    events.lost = [&] {
+        ++losses;
+        lostInside = inWrite;
+    };
+    ASSERT_EQ(line.open(sim.path(), LineSettings(), events), LineFailure::None);
+    const char request = char(rc::ReadRequestByte);
+    ASSERT_EQ(line.write(&request, 1, std::chrono::milliseconds(1100)), LineFailure::None);
+    ASSERT_TRUE(sim.waitForLine("< read 31", Deadline));
+    sim.kill();
+    inWrite = true;
+    EXPECT_EQ(line.write(&request, 1, std::chrono::milliseconds(1100)), LineFailure::Write);
+    inWrite = false;
+    EXPECT_EQ(losses, 1);
+    EXPECT_TRUE(lostInside);
+    line.close();
+    keepRunning(1500); // past the line's check
+    EXPECT_EQ(losses, 1);
+    EXPECT_EQ(closes, 1);
+}
+
+// A driver that keeps a write past its time, whether it then lets go of it when cancelled or
+// not: the write fails within a bound, and the next one goes out.
+TEST_F(Win32LineOnSimulator, AWriteTheDriverKeepsFailsWithinABound)
+{
+    constexpr ULONG_PTR Pending = 0x103;        // STATUS_PENDING
+    constexpr ULONG_PTR Cancelled = 0xC0000120; // STATUS_CANCELLED
+    static OVERLAPPED* kept;
+    static bool keepNext;
+    static bool letGoWhenCancelled;
+    Win32Api driver = api;
+    driver.WriteFile = [](HANDLE h, LPCVOID data, DWORD n, LPDWORD done, LPOVERLAPPED o) -> BOOL {
+        if (!keepNext)
+            return ::WriteFile(h, data, n, done, o);
+        keepNext = false;
+        kept = o;
+        o->Internal = Pending;
+        ::SetLastError(ERROR_IO_PENDING);
+        return FALSE;
+    };
+    driver.CancelIoEx = [](HANDLE h, LPOVERLAPPED o) -> BOOL {
+        if (o != kept)
+            return ::CancelIoEx(h, o);
+        if (letGoWhenCancelled) {
+            o->Internal = Cancelled;
+            ::SetEvent(o->hEvent);
+        }
+        return TRUE;
+    };
+    for (const bool letGo : {true, false}) {
+        SCOPED_TRACE(letGo ? "lets go when cancelled" : "keeps it even then");
+        kept = nullptr;
+        keepNext = true;
+        letGoWhenCancelled = letGo;
+        Win32Line line(driver);
+        ASSERT_EQ(line.open(sim.path(), LineSettings(), {}), LineFailure::None);
+
+        // On a thread of its own, so that a write that never returns fails the test instead of
+        // hanging it.
+        const char request = char(rc::ReadRequestByte);
+        std::atomic<bool> returned{false};
+        LineFailure failure = LineFailure::None;
+        std::thread writer([&] {
+            failure = line.write(&request, 1, std::chrono::milliseconds(200));
+            returned = true;
+        });
+        const bool inTime = waitUntil([&] { return returned.load(); });
+        if (!inTime && kept) { // let the write go, as a driver might at last
+            kept->Internal = Cancelled;
+            ::SetEvent(kept->hEvent);
+        }
+        writer.join();
+        ASSERT_TRUE(inTime) << "the write waited for the driver without bound";
+        EXPECT_EQ(failure, LineFailure::Write);
+
+        ASSERT_EQ(line.write(&request, 1, std::chrono::milliseconds(1100)), LineFailure::None);
+        EXPECT_TRUE(sim.waitForLine("< read 31", Deadline));
+        if (!letGo) { // the driver ends it at last; the line lets go of it then
+            kept->Internal = Cancelled;
+            ::SetEvent(kept->hEvent);
+        }
+        EXPECT_EQ(line.close(), LineFailure::None);
+    }
 }
 
 TEST(Win32Registry, PortsComeFromTheDeviceMap)

@@ -66,6 +66,20 @@ QString SimProcess::program()
     return QStringLiteral("rc-receiver-sim (Linux side, folder %1)").arg(brokerFolder());
 }
 
+QString SimProcess::sharedFolder()
+{
+    return QDir::fromNativeSeparators(brokerFolder());
+}
+
+// Wine's drive Z: is the Linux side's root.
+QString SimProcess::simulatorPath(const QString& path)
+{
+    QString unixPath = QDir::fromNativeSeparators(path);
+    if (unixPath.startsWith(QLatin1String("Z:"), Qt::CaseInsensitive))
+        unixPath.remove(0, 2);
+    return unixPath;
+}
+
 QString SimProcess::brokerFile(const char* suffix) const
 {
     return QDir(brokerFolder()).filePath(QString::number(m_number) + QLatin1String(suffix));

@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QTimer>
@@ -27,6 +28,16 @@ SimProcess::~SimProcess()
 QString SimProcess::program()
 {
     return QStringLiteral(RC_SIM_PATH);
+}
+
+QString SimProcess::sharedFolder()
+{
+    return QDir::tempPath();
+}
+
+QString SimProcess::simulatorPath(const QString& path)
+{
+    return path;
 }
 
 bool SimProcess::start(int timeoutMs)

@@ -82,6 +82,10 @@ public:
 
     // The simulator's binary.
     static QString program();
+    // A folder that this program and the simulator both reach (under Wine the broker's, on the
+    // drive Wine maps to the Linux side), and a file in it by the name the simulator knows it.
+    static QString sharedFolder();
+    static QString simulatorPath(const QString& path);
 
 private:
     // Reads what the process has written, waiting up to timeoutMs for more. False once the

@@ -44,6 +44,12 @@ struct TestLineState
         if (open && events.lost)
             events.lost();
     }
+    // A step of the watch fails.
+    void failWatch(LineFailure failure)
+    {
+        if (open && events.failed)
+            events.failed(failure);
+    }
 };
 
 class TestLine : public SerialLine

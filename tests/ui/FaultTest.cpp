@@ -4,18 +4,17 @@
 // closed, the table holds nothing half-applied, the receiver stores no partial frame, and the
 // tool works again on a new receiver.
 #include "Boxes.h"
+#include "WriteTap.h"
 
 #include "ComboBox.h"
 #include "Frames.h"
 #include "HexText.h"
 #include "OutputRow.h"
-#include "QtSerialLine.h"
 #include "SimProcess.h"
 #include "Unit1.h"
 
 #include <QFile>
 #include <QLineEdit>
-#include <QSerialPort>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -23,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -95,6 +95,7 @@ protected:
         RxBuffer.clear();
         RxChunk.clear();
         window = std::make_unique<TForm1>([] { return std::optional<QStringList>(QStringList{}); });
+        tapWrites(*window->BComPort1);
         window->show();
     }
 
@@ -141,7 +142,7 @@ protected:
     {
         writeStateFile(state, table);
         stored = contentsOf(state);
-        startSim({"--no-pace", "--state", state});
+        startSim({"--no-pace", "--state", SimProcess::simulatorPath(state)});
         if (HasFatalFailure())
             return;
         openPort();
@@ -167,9 +168,9 @@ protected:
     }
 
     // Nothing more is reported once the events of the failure have run out.
-    void expectNoMoreBoxes(const Boxes& boxes, std::size_t count)
+    void expectNoMoreBoxes(const Boxes& boxes, std::size_t count, int quietMs = 300)
     {
-        QTest::qWait(300);
+        QTest::qWait(quietMs);
         EXPECT_EQ(boxes.seen().size(), count);
     }
 
@@ -185,7 +186,7 @@ protected:
     // brings that receiver's table.
     void expectUsableOnANewReceiver(const Table& expectedTable)
     {
-        startSim({"--no-pace", "--state", state});
+        startSim({"--no-pace", "--state", SimProcess::simulatorPath(state)});
         if (HasFatalFailure())
             return;
         const std::optional<Table> table = sim->dump();
@@ -197,8 +198,8 @@ protected:
         EXPECT_TRUE(readInto(*table));
     }
 
-    QTemporaryDir dir;
-    QString state;
+    QTemporaryDir dir{SimProcess::sharedFolder() + QStringLiteral("/faults-XXXXXX")};
+    QString state;     // the receiver's state file
     QByteArray stored; // the state file before the write
     Rows before;       // the rows before the write
     std::unique_ptr<SimProcess> sim;
@@ -221,7 +222,7 @@ TEST_F(Faults, AReceiverLostInTheMiddleOfAReplyLeavesTheTableAsItWas)
     for (const std::size_t part : {std::size_t(1), std::size_t(20), rc::FrameLength - 1}) {
         SCOPED_TRACE(part);
         writeStateFile(state, table);
-        startSim({"--ignore-reads", "--state", state});
+        startSim({"--ignore-reads", "--state", SimProcess::simulatorPath(state)});
         openPort();
         editRows();
         const Rows before = rows();
@@ -248,7 +249,7 @@ TEST_F(Faults, AReplyCutShortAtTheLineRateIsAppliedWholeOrNotAtAll)
 {
     const Table table = sampleTable();
     writeStateFile(state, table);
-    startSim({"--state", state});
+    startSim({"--state", SimProcess::simulatorPath(state)});
     openPort();
     const Rows before = rows();
     Boxes boxes;
@@ -277,10 +278,10 @@ TEST_F(Faults, AReceiverLostInTheMiddleOfAWriteFrameStoresNothing)
         ASSERT_FALSE(HasFatalFailure());
 
         // Each byte of the frame is its own write; the receiver is killed once part have gone.
-        QSerialPort* serial = &static_cast<QtSerialLine&>(window->BComPort1->line()).serialPort();
         std::size_t written = 0;
-        const auto hook = QObject::connect(serial, &QSerialPort::bytesWritten, [&](qint64 n) {
-            written += std::size_t(n);
+        std::optional<WriteTap> tap;
+        tap.emplace(*window->BComPort1, [&](std::size_t n) {
+            written += n;
             if (written == part)
                 sim->kill();
         });
@@ -289,12 +290,14 @@ TEST_F(Faults, AReceiverLostInTheMiddleOfAWriteFrameStoresNothing)
         });
         window->SpeedButton3->click();
         ASSERT_TRUE(boxes.waitFor(2, Deadline));
-        QObject::disconnect(hook);
+        tap.reset();
 
         EXPECT_EQ(written, part);
         EXPECT_EQ(boxes.seen()[0].caption, QString("Внимание!"));
         expectErrorBox(boxes.seen()[1], WriteFailedText);
-        expectNoMoreBoxes(boxes, 2);
+        // Past the line's own check for a lost device (once a second on Windows), which would
+        // find the loss a second time had the write not closed the port.
+        expectNoMoreBoxes(boxes, 2, 1500);
         expectNothingStored();
     }
     expectUsableOnANewReceiver(table);
@@ -308,7 +311,7 @@ TEST_F(Faults, AFloodOfStrayBytesBeforeAReadDoesNotStopIt)
     constexpr std::size_t Piece = 4096;
     const Table table = sampleTable();
     writeStateFile(state, table);
-    startSim({"--no-pace", "--state", state});
+    startSim({"--no-pace", "--state", SimProcess::simulatorPath(state)});
     openPort();
     std::string flood;
     for (std::size_t i = 0; i < FloodSize; ++i)
