@@ -3,6 +3,7 @@
 #include "BCPort.h"
 #include "Compare.h"
 #include "Console.h"
+#include "PortInfo.h"
 #include "Program.h"
 #include "ReceiverLink.h"
 #include "TableFiles.h"
@@ -175,8 +176,9 @@ ExitStatus runPorts()
     TBComPort port;
     QStringList names;
     port.EnumComPorts(names);
-    for (const QString& name : names)
-        writeLine(name);
+    // The name, then what the system tells of the device, as the window's drop-down shows it.
+    for (const PortInfo& info : describeSystemPorts(names))
+        writeLine(portLabel(info));
     return ExitDone;
 }
 
