@@ -10,6 +10,10 @@
 
 #include <setupapi.h>
 
+// The printer headers that windows.h brings name SetPortA/SetPortW through a SetPort macro, which
+// would rename TBComPort::SetPort wherever this header comes first.
+#undef SetPort
+
 #include <memory>
 #include <vector>
 
