@@ -6,6 +6,7 @@
 #include "ComboBox.h"
 #include "Compare.h"
 #include "Language.h"
+#include "RowMarks.h"
 #include "StartUp.h"
 #include "TableFile.h"
 #include "TableFileDialog.h"

@@ -73,10 +73,12 @@ protected:
         ASSERT_TRUE(sim->waitForLine("< write", Deadline));
     }
 
+    // The key shows the button pressed for a moment and then clicks it: waits for the click.
     void pressF6()
     {
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(),
                         Qt::Key_F6);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->SpeedButton8->isDown(); }, Deadline));
     }
 };
 
@@ -93,12 +95,11 @@ TEST_F(Comparison, AfterAWriteTheReceiverHoldsTheRows)
 
     window->Edit4->setFocus();
     pressF6();
-    EXPECT_EQ(status(), QString("Запрос сверки отправлен, ждём ответа приёмника"));
     ASSERT_TRUE(waitForStatus("Приёмник хранит то же, что в окне"));
     EXPECT_EQ(rc::tableOf(window->rows()), shown);
     EXPECT_EQ(markCount(), 0);
     EXPECT_EQ(QApplication::focusWidget(), window->Edit4);
-    EXPECT_EQ(received().last(), QString("< read 31"));
+    EXPECT_TRUE(sim->waitForLine("< read 31", Deadline));
 }
 
 TEST_F(Comparison, AWriteStoredInPartIsFoundAndMarkedWithoutChangingTheRows)

@@ -130,8 +130,10 @@ TEST(StartUp, EveryControlUnderItsNameInItsPlace)
         {"GroupBox1", {96, 64, 105, 321}}, {"GroupBox2", {208, 64, 153, 321}},
         {"GroupBox3", {368, 64, 65, 321}}, {"StatusBar1", {0, 398, 439, 17}},
     };
+    // The first five, then the comparison and the table file menu.
+    const int buttons[] = {1, 2, 3, 4, 5, 8, 7};
     for (int k = 0; k < 7; ++k)
-        places.push_back({QString("SpeedButton%1").arg(k + 1), {88 + 48 * k, 8, 41, 41}});
+        places.push_back({QString("SpeedButton%1").arg(buttons[k]), {88 + 48 * k, 8, 41, 41}});
     for (int n = 1; n <= 12; ++n) {
         const int top = 24 + 24 * (n - 1);
         places.push_back({QString("Label%1").arg(n), {8, 88 + 24 * (n - 1), 80, 20}});
