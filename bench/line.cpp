@@ -4,8 +4,8 @@
 //   bench_line [--runs N]
 //
 // Read: from clicking SpeedButton2 to the notification handler having filled the twelfth row.
-// Compare: from clicking SpeedButton8 (F6) to the status line's verdict, right after each read, so that both
-// meet the line in the same state; its median is also given as a multiple of the read's.
+// Compare: from clicking SpeedButton8 (F6) to the status line's verdict, right after each read, so
+// that both meet the line in the same state; its median is also given as a multiple of the read's.
 // Write: from clicking "Да" in the confirmation box to the simulator's "< write" log line
 // arriving here (its own logging and the pipe are included, nothing is subtracted); the moment
 // SpeedButton3Click returns, with all 49 bytes handed to the port, is printed beside it.
