@@ -4,6 +4,8 @@
 //   bench_line [--runs N] [--trace]
 //
 // Read: from clicking SpeedButton2 to the notification handler having filled the twelfth row.
+// Compare: from clicking SpeedButton8 (F6) to the status line's verdict, right after each read, so
+// that both meet the line in the same state; its median is also given as a multiple of the read's.
 // Write: from clicking "Да" in the confirmation box to the simulator's "< write" log line
 // arriving here (its own logging and the pipe are included, nothing is subtracted); the moment
 // SpeedButton3Click returns, with all 49 bytes handed to the port, is printed beside it, and
@@ -270,10 +272,16 @@ int main(int argc, char** argv)
     QLineEdit* codes[12] = {form.Edit1, form.Edit2,  form.Edit3,  form.Edit4,
                             form.Edit5, form.Edit6,  form.Edit7,  form.Edit8,
                             form.Edit9, form.Edit10, form.Edit11, form.Edit12};
-    std::optional<Clock::time_point> filledAt;
+    std::optional<Clock::time_point> filledAt, verdictAt;
+    const QString same = QStringLiteral("Приёмник хранит то же, что в окне");
     QEventLoop* waiting = nullptr;
     form.BComPort1->OnRxChar = [&](TBComPort* sender, int count) {
         form.BComPort1RxChar(sender, count);
+        if (!verdictAt && form.statusText() == same) {
+            verdictAt = Clock::now();
+            if (waiting)
+                waiting->quit();
+        }
         if (!filledAt &&
             form.rows().timeIndex(12) ==
                 rc::selectorIndex((*table)[11][3] - 1, rc::TimeItemCount) &&
@@ -293,7 +301,7 @@ int main(int argc, char** argv)
         return done();
     };
 
-    std::vector<double> readMs, writeMs, writeReturnMs;
+    std::vector<double> readMs, compareMs, writeMs, writeReturnMs;
     for (int run = -1; run < runs; ++run) { // the first run warms up
         for (QLineEdit* code : codes)
             code->setText(QStringLiteral("FFFFFFFF"));
@@ -305,6 +313,16 @@ int main(int argc, char** argv)
             fail(QStringLiteral("no settings reply filled the rows"));
         if (run >= 0)
             readMs.push_back(msBetween(start, *filledAt));
+        if (!sim.waitForLine(QStringLiteral("> reply"), DeadlineMs))
+            fail(sim.error());
+
+        verdictAt.reset();
+        const auto pressed = Clock::now();
+        form.SpeedButton8->click(); // what F6 presses
+        if (!waitUntil([&] { return verdictAt.has_value(); }))
+            fail(QStringLiteral("no comparison verdict: ") + form.statusText());
+        if (run >= 0)
+            compareMs.push_back(msBetween(pressed, *verdictAt));
         if (!sim.waitForLine(QStringLiteral("> reply"), DeadlineMs))
             fail(sim.error());
     }
@@ -364,6 +382,9 @@ int main(int argc, char** argv)
     std::printf("  %-34s %8s %8s %8s %8s %9s   (ms)\n", "", "median", "min", "max", "limit",
                 "x limit");
     printRow("read: click to row 12 filled", readMs, ReadLimitMs);
+    printRow("compare: click to verdict", compareMs, ReadLimitMs);
+    std::printf("  compare / read, medians: %.3f (aim <= 1.05)\n",
+                median(compareMs) / median(readMs));
     printRow("write: \"Да\" to sim's \"< write\" seen", writeMs, WriteLimitMs);
     printRow("write: \"Да\" to handler returned", writeReturnMs, WriteLimitMs);
     const std::pair<const char*, const std::vector<double>*> phases[] = {

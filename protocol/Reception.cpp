@@ -2,15 +2,20 @@
 
 namespace rc {
 
-ReceiveResult receivePiece(Bytes& accumulator, const Bytes& piece, RowAccess& rows)
+ReceiveResult receivePiece(Bytes& accumulator, const Bytes& piece, RowAccess& rows, ReplyUse use)
 {
     ReceiveResult result;
     accumulator += piece;
 
     if (isSettingsReply(accumulator)) {
-        applySettingsReply(accumulator, rows);
+        if (use == ReplyUse::Hold) {
+            result.reply = accumulator;
+            result.replyHeld = true;
+        } else {
+            applySettingsReply(accumulator, rows);
+            result.replyApplied = true;
+        }
         accumulator.clear();
-        result.replyApplied = true;
     }
 
     if (isCodeNotice(accumulator)) {

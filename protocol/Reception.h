@@ -5,18 +5,28 @@
 
 namespace rc {
 
+// What becomes of a settings reply that completes the accumulator.
+enum class ReplyUse
+{
+    Apply, // written into the rows
+    Hold,  // handed back untouched, for a comparison with the rows; the rows stay as they are
+};
+
 struct ReceiveResult
 {
     bool replyApplied = false; // a settings reply filled the rows
+    bool replyHeld = false;    // a settings reply was handed back in `reply` instead
+    Bytes reply;               // the held reply's 49 bytes
     bool noticeTaken = false;  // a code notice was recognised (and the accumulator emptied)
     CodeText noticeText;       // its full-form code text
     int noticeOutput = 0;      // the code field (1 to 12) that received it, 0 for none
 };
 
 // Appends a piece to the accumulator. A settings reply that completes it is applied to the rows
-// and emptied; then, independently, a code notice that completes it goes into the focused code
-// field, if any, and is emptied. Anything else stays to grow with the next piece: recognition is
-// by exact length and first byte only.
-ReceiveResult receivePiece(Bytes& accumulator, const Bytes& piece, RowAccess& rows);
+// (or held, as `use` says) and emptied; then, independently, a code notice that completes it
+// goes into the focused code field, if any, and is emptied. Anything else stays to grow with the
+// next piece: recognition is by exact length and first byte only.
+ReceiveResult receivePiece(Bytes& accumulator, const Bytes& piece, RowAccess& rows,
+                           ReplyUse use = ReplyUse::Apply);
 
 } // namespace rc

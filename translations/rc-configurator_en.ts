@@ -237,6 +237,22 @@ sudo ln -s /dev/null /etc/udev/rules.d/%6</translation>
     </message>
 </context>
 <context>
+    <name>RowMarks</name>
+    <message>
+        <source>%1 (вне списка)</source>
+        <comment>a received byte that names no item</comment>
+        <translation>%1 (not in the list)</translation>
+    </message>
+    <message>
+        <source>В приёмнике: %1; код в окне записать нельзя</source>
+        <translation>In the receiver: %1; the code in the window cannot be written</translation>
+    </message>
+    <message>
+        <source>В приёмнике: %1</source>
+        <translation>In the receiver: %1</translation>
+    </message>
+</context>
+<context>
     <name>StartUp</name>
     <message>
         <source>Конфигуратор ДУ</source>
@@ -340,6 +356,38 @@ sudo ln -s /dev/null /etc/udev/rules.d/%6</translation>
     <message>
         <source>Отключён %1</source>
         <translation>Disconnected %1</translation>
+    </message>
+    <message>
+        <source>Сверка прервана: запрос настроек отправлен, ждём ответа</source>
+        <translation>Comparison dropped: settings request sent, waiting for the answer</translation>
+    </message>
+    <message>
+        <source>Приёмник не ответил на запрос сверки</source>
+        <translation>The receiver did not answer the comparison request</translation>
+    </message>
+    <message>
+        <source>Запрос сверки отправлен, ждём ответа приёмника</source>
+        <translation>Comparison request sent, waiting for the receiver</translation>
+    </message>
+    <message>
+        <source>Сверка не начата: приёмник ещё не ответил на прошлый запрос</source>
+        <translation>Not compared: the receiver has not answered the last request yet</translation>
+    </message>
+    <message>
+        <source>Приёмник хранит то же, что в окне</source>
+        <translation>The receiver holds what the window shows</translation>
+    </message>
+    <message>
+        <source>Отличается выход %1</source>
+        <translation>Output %1 differs</translation>
+    </message>
+    <message>
+        <source>Отличаются выходы %1</source>
+        <translation>Outputs %1 differ</translation>
+    </message>
+    <message>
+        <source>%1 (с опозданием)</source>
+        <translation>%1 (late)</translation>
     </message>
 </context>
 <context>
@@ -460,16 +508,8 @@ sudo ln -s /dev/null /etc/udev/rules.d/%6</translation>
         <translation>Save the table to a file</translation>
     </message>
     <message>
-        <source>Сохраняет двенадцать строк таблицы в файл</source>
-        <translation>Saves the twelve rows of the table to a file</translation>
-    </message>
-    <message>
         <source>Загрузить таблицу из файла</source>
         <translation>Load the table from a file</translation>
-    </message>
-    <message>
-        <source>Заполняет таблицу из файла, не записывая её в приёмник</source>
-        <translation>Fills the table from a file without writing it to the receiver</translation>
     </message>
     <message>
         <source>Код кнопки</source>
@@ -640,6 +680,22 @@ When passing the program on, naming its authors is required.
 The rc-configurator developers
 rc-configurator@example.org
 %1 %2, Russia</translation>
+    </message>
+    <message>
+        <source>Сверить с приёмником</source>
+        <translation>Compare with the receiver</translation>
+    </message>
+    <message>
+        <source>Считывает настройки приёмника и сравнивает их с таблицей, не меняя её</source>
+        <translation>Reads the receiver&apos;s settings and compares them with the table, which stays as it is</translation>
+    </message>
+    <message>
+        <source>Файл таблицы</source>
+        <translation>Table file</translation>
+    </message>
+    <message>
+        <source>Меню: сохранить таблицу в файл или загрузить её из файла</source>
+        <translation>Menu: save the table to a file or load it from a file</translation>
     </message>
 </context>
 <context>

@@ -16,6 +16,12 @@ public:
         : QAccessibleWidget(button, QAccessible::Button)
     {}
 
+    // A button with a menu is a menu button: its action opens the menu.
+    QAccessible::Role role() const override
+    {
+        return button()->menu() ? QAccessible::ButtonMenu : QAccessible::Button;
+    }
+
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Accelerator)
@@ -29,6 +35,7 @@ public:
         s.checkable = button()->isCheckable();
         s.checked = button()->isChecked();
         s.pressed = button()->isDown();
+        s.hasPopup = button()->menu() != nullptr;
         return s;
     }
 
@@ -42,9 +49,12 @@ public:
 
     void doAction(const QString& name) override
     {
-        if (name == command() && button()->isEnabled())
-            button()->click();
-        else
+        if (name == command() && button()->isEnabled()) {
+            if (button()->menu())
+                button()->showMenu();
+            else
+                button()->click();
+        } else
             QAccessibleWidget::doAction(name);
     }
 
@@ -57,7 +67,12 @@ public:
 
 private:
     QToolButton* button() const { return static_cast<QToolButton*>(widget()); }
-    QString command() const { return button()->isCheckable() ? toggleAction() : pressAction(); }
+    QString command() const
+    {
+        if (button()->menu())
+            return showMenuAction();
+        return button()->isCheckable() ? toggleAction() : pressAction();
+    }
 };
 
 class AccessibleSelector : public QAccessibleWidget

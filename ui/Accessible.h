@@ -6,7 +6,7 @@
 
 #include <QToolButton>
 
-// A tool button of the window's panel: a picture, a hint and a key of its own.
+// A tool button of the window's panel: a picture, a hint, and a key of its own or a menu.
 class ToolButton : public QToolButton
 {
     Q_OBJECT

@@ -7,8 +7,9 @@ ReadWatch::ReadWatch(QObject* parent) : QObject(parent)
     connect(&m_timer, &QTimer::timeout, this, &ReadWatch::handleTimeout);
 }
 
-void ReadWatch::requested()
+void ReadWatch::requested(Purpose purpose)
 {
+    m_purpose = purpose;
     m_state = State::Waiting;
     m_timer.start();
 }
@@ -29,6 +30,12 @@ ReadWatch::Reply ReadWatch::stopOnReply()
     return Reply::Unasked;
 }
 
+void ReadWatch::written()
+{
+    if (m_state == State::Overdue && m_purpose == Purpose::Compare)
+        m_state = State::Idle;
+}
+
 void ReadWatch::stop()
 {
     m_timer.stop();
@@ -40,5 +47,5 @@ void ReadWatch::handleTimeout()
     if (m_state != State::Waiting)
         return;
     m_state = State::Overdue;
-    emit timedOut();
+    emit timedOut(m_purpose);
 }

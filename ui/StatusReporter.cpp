@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QStatusBar>
+#include <QStringList>
 
 namespace {
 
@@ -64,15 +65,46 @@ void StatusReporter::readRequested()
     show(tr("Запрос настроек отправлен, ждём ответа приёмника"));
 }
 
-void StatusReporter::noAnswer()
+void StatusReporter::readRequestedComparisonDropped()
 {
-    show(tr("Приёмник не ответил на запрос настроек"));
+    show(tr("Сверка прервана: запрос настроек отправлен, ждём ответа"));
+}
+
+void StatusReporter::noAnswer(ReadWatch::Purpose purpose)
+{
+    show(purpose == ReadWatch::Purpose::Compare ? tr("Приёмник не ответил на запрос сверки")
+                                                : tr("Приёмник не ответил на запрос настроек"));
 }
 
 void StatusReporter::settingsRead(ReadWatch::Reply reply)
 {
     show(reply == ReadWatch::Reply::Late ? tr("Настройки считаны из приёмника (с опозданием)")
                                          : tr("Настройки считаны из приёмника"));
+}
+
+void StatusReporter::comparisonRequested()
+{
+    show(tr("Запрос сверки отправлен, ждём ответа приёмника"));
+}
+
+void StatusReporter::comparisonRefused()
+{
+    show(tr("Сверка не начата: приёмник ещё не ответил на прошлый запрос"));
+}
+
+void StatusReporter::compared(const std::vector<int>& differing, ReadWatch::Reply reply)
+{
+    QString verdict;
+    if (differing.empty()) {
+        verdict = tr("Приёмник хранит то же, что в окне");
+    } else {
+        QStringList numbers;
+        for (const int output : differing)
+            numbers << QStringLiteral("%1").arg(output, 2, 10, QLatin1Char('0'));
+        verdict = differing.size() == 1 ? tr("Отличается выход %1").arg(numbers.front())
+                                        : tr("Отличаются выходы %1").arg(numbers.join(", "));
+    }
+    show(reply == ReadWatch::Reply::Late ? tr("%1 (с опозданием)").arg(verdict) : verdict);
 }
 
 void StatusReporter::writeRefused(int output)

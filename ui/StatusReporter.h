@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QString>
 
+#include <vector>
+
 class QLabel;
 class QStatusBar;
 
@@ -28,8 +30,16 @@ public:
     void portUnplugged(const QString& name);
 
     void readRequested();
-    void noAnswer();
+    // The read request went out while a comparison waited: its reply will be applied.
+    void readRequestedComparisonDropped();
+    void noAnswer(ReadWatch::Purpose purpose);
     void settingsRead(ReadWatch::Reply reply);
+
+    void comparisonRequested();
+    // F6 while a request still waits for its reply: nothing sent.
+    void comparisonRefused();
+    // The outputs (1 to 12, in order) that differ; none when the receiver holds the rows.
+    void compared(const std::vector<int>& differing, ReadWatch::Reply reply);
 
     void writeRefused(int output);
     void writeCancelled();

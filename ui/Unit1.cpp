@@ -1,15 +1,18 @@
 #include "Unit1.h"
 
 #include "ComboBox.h"
+#include "Compare.h"
 #include "ErrorGuard.h"
 #include "Frames.h"
 #include "HexText.h"
 #include "MessageBox.h"
 #include "ReadWatch.h"
 #include "Reception.h"
+#include "RowMarks.h"
 #include "TableFiles.h"
 #include "Version.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -87,12 +90,18 @@ void TForm1::connectHandlers()
     const std::pair<QToolButton*, Handler> buttons[] = {
         {SpeedButton1, &TForm1::SpeedButton1Click}, {SpeedButton2, &TForm1::SpeedButton2Click},
         {SpeedButton3, &TForm1::SpeedButton3Click}, {SpeedButton4, &TForm1::SpeedButton4Click},
-        {SpeedButton5, &TForm1::SpeedButton5Click}, {SpeedButton6, &TForm1::SpeedButton6Click},
-        {SpeedButton7, &TForm1::SpeedButton7Click},
+        {SpeedButton5, &TForm1::SpeedButton5Click}, {SpeedButton8, &TForm1::SpeedButton8Click},
     };
     for (const auto& [button, handler] : buttons)
         connect(button, &QToolButton::clicked, this,
                 [this, button = button, handler = handler] { guarded(handler, button); });
+    const std::pair<QAction*, Handler> items[] = {
+        {MenuItem1, &TForm1::MenuItem1Click},
+        {MenuItem2, &TForm1::MenuItem2Click},
+    };
+    for (const auto& [item, handler] : items)
+        connect(item, &QAction::triggered, this,
+                [this, item = item, handler = handler] { guarded(handler, item); });
     // A list that cannot be read while dropping down keeps the old one; the status bar says so,
     // and no box gets in the way of the list.
     ComboBox25->OnDropDown = [this] {
@@ -184,9 +193,15 @@ void TForm1::SpeedButton2Click(QObject*)
 {
     RxBuffer.clear();
     if (BComPort1->Connected()) {
+        // A comparison waiting for its reply gives way: the reply is applied as a read.
+        const bool comparisonDropped =
+            m_readWatch->waiting() && m_readWatch->purpose() == ReadWatch::Purpose::Compare;
         BComPort1->Write(std::string(1, static_cast<char>(rc::ReadRequestByte)));
-        m_readWatch->requested();
-        m_status->readRequested();
+        m_readWatch->requested(ReadWatch::Purpose::Read);
+        if (comparisonDropped)
+            m_status->readRequestedComparisonDropped();
+        else
+            m_status->readRequested();
     } else {
         tellInOwnerlessBox(tr("Откройте порт для приёма данных"), tr("Приём данных в конфигуратор"),
                            MB_OK | MB_ICONINFORMATION, &StatusReporter::portNotOpen);
@@ -222,6 +237,7 @@ void TForm1::SpeedButton3Click(QObject*)
             const auto byte = rc::writeFrameByte(offset, *m_rows, convert);
             BComPort1->Write(std::string(1, static_cast<char>(byte)));
         }
+        m_readWatch->written();
         m_status->frameWritten(static_cast<int>(rc::FrameLength));
     } else {
         m_status->writeCancelled();
@@ -257,7 +273,26 @@ void TForm1::SpeedButton5Click(QObject*)
     close();
 }
 
-void TForm1::SpeedButton6Click(QObject*)
+void TForm1::SpeedButton8Click(QObject*)
+{
+    // One request at a time: a second would only make the replies run into each other.
+    if (m_readWatch->waiting()) {
+        m_status->comparisonRefused();
+        return;
+    }
+    RxBuffer.clear();
+    if (BComPort1->Connected()) {
+        BComPort1->Write(std::string(1, static_cast<char>(rc::ReadRequestByte)));
+        m_readWatch->requested(ReadWatch::Purpose::Compare);
+        m_marks->clearAll();
+        m_status->comparisonRequested();
+    } else {
+        tellInOwnerlessBox(tr("Откройте порт для приёма данных"), tr("Приём данных в конфигуратор"),
+                           MB_OK | MB_ICONINFORMATION, &StatusReporter::portNotOpen);
+    }
+}
+
+void TForm1::MenuItem1Click(QObject*)
 {
     const QString caption = tr("Сохранение таблицы");
     const rc::TableResult<std::string> formatted = rc::formatTable(rc::tableOf(*m_rows));
@@ -284,7 +319,7 @@ void TForm1::SpeedButton6Click(QObject*)
     m_status->tableSaved(path);
 }
 
-void TForm1::SpeedButton7Click(QObject*)
+void TForm1::MenuItem2Click(QObject*)
 {
     const QString caption = tr("Загрузка таблицы");
     const QString path = chooseTableFile(this, TableFileChoice::Load, m_lastTableFile);
@@ -317,10 +352,19 @@ void TForm1::ComboBox25DropDown(QObject*)
 void TForm1::BComPort1RxChar(TBComPort*, int Count)
 {
     RxChunk = BComPort1->Read(Count);
-    const rc::ReceiveResult result = rc::receivePiece(RxBuffer, RxChunk, *m_rows);
+    // While a comparison waits, a reply is compared with the rows instead of filling them.
+    const rc::ReplyUse use = m_readWatch->comparing() ? rc::ReplyUse::Hold : rc::ReplyUse::Apply;
+    const rc::ReceiveResult result = rc::receivePiece(RxBuffer, RxChunk, *m_rows, use);
     if (result.replyApplied) {
+        m_marks->clearAll(); // the rows now hold what the receiver holds
         const ReadWatch::Reply reply = m_readWatch->stopOnReply();
         m_status->settingsRead(reply);
+    }
+    if (result.replyHeld) {
+        const ReadWatch::Reply reply = m_readWatch->stopOnReply();
+        const rc::Comparison comparison = rc::compareWithReply(rc::tableOf(*m_rows), result.reply);
+        m_marks->show(comparison);
+        m_status->compared(rc::differingOutputs(comparison), reply);
     }
     if (result.noticeTaken) {
         const QString code = QString::fromStdU32String(result.noticeText);
@@ -329,9 +373,9 @@ void TForm1::BComPort1RxChar(TBComPort*, int Count)
     }
 }
 
-void TForm1::handleReadTimeout()
+void TForm1::handleReadTimeout(ReadWatch::Purpose purpose)
 {
-    m_status->noAnswer();
+    m_status->noAnswer(purpose);
 }
 
 void TForm1::handlePortClosed()

@@ -1,4 +1,5 @@
-// The main window: the port selector and seven tool buttons in the top panel, below them the
+// The main window: the port selector and seven tool buttons in the top panel (the last one a menu
+// of table file commands), below them the
 // twelve output rows in three framed columns (button code, action, time), and a status bar that
 // says what the tool did and what happened.
 #pragma once
@@ -17,13 +18,16 @@
 #include <string>
 
 class ComboBox;
+class QAction;
 class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QStatusBar;
 class QToolButton;
 class ReadWatch;
+class RowMarks;
 
 // Unit-level texts of received bytes: the accumulator and the current piece (then the code text
 // of a code notice). Emptied at program end.
@@ -51,8 +55,11 @@ public:
     QToolButton* SpeedButton3 = nullptr;
     QToolButton* SpeedButton4 = nullptr;
     QToolButton* SpeedButton5 = nullptr;
-    QToolButton* SpeedButton6 = nullptr;
-    QToolButton* SpeedButton7 = nullptr;
+    QToolButton* SpeedButton8 = nullptr; // compare with the receiver
+    QToolButton* SpeedButton7 = nullptr; // table file: PopupMenu1
+    QMenu* PopupMenu1 = nullptr;
+    QAction* MenuItem1 = nullptr; // save the table to a file
+    QAction* MenuItem2 = nullptr; // load the table from a file
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
     QLabel* Label3 = nullptr;
@@ -114,8 +121,9 @@ public:
     void SpeedButton3Click(QObject* Sender);  // write the settings to the receiver
     void SpeedButton4Click(QObject* Sender);  // about box
     void SpeedButton5Click(QObject* Sender);  // exit
-    void SpeedButton6Click(QObject* Sender);  // save the table to a file
-    void SpeedButton7Click(QObject* Sender);  // load the table from a file
+    void SpeedButton8Click(QObject* Sender);  // compare the receiver with the rows
+    void MenuItem1Click(QObject* Sender);     // save the table to a file
+    void MenuItem2Click(QObject* Sender);     // load the table from a file
     void ComboBox25DropDown(QObject* Sender); // refresh the port list
     void BComPort1RxChar(TBComPort* Sender, int Count);
 
@@ -125,6 +133,9 @@ public:
 
     // What the status bar says now.
     QString statusText() const { return m_status->text(); }
+
+    // The marks of the last comparison on the rows' controls.
+    RowMarks& marks() { return *m_marks; }
 
     // The twelve rows as the protocol core sees them.
     rc::RowAccess& rows() { return *m_rows; }
@@ -150,7 +161,7 @@ private:
     void connectHandlers();
     void setStartRows();
     void handlePortClosed();
-    void handleReadTimeout();
+    void handleReadTimeout(ReadWatch::Purpose purpose);
     // The one place a failure reaches the person: the status bar and the standard error box.
     void reportFailure(const Failure& failure);
     // An expected refusal: status (a StatusReporter call, with args) says it in the status line,
@@ -165,6 +176,7 @@ private:
     std::unique_ptr<StatusReporter> m_status;
     ReadWatch* m_readWatch = nullptr;
     PortSelector* m_portSelector = nullptr;
+    RowMarks* m_marks = nullptr;
     QString m_lastTableFile; // suggested by the next file dialog
     bool m_placed = false;
 };

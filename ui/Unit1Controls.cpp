@@ -8,11 +8,14 @@
 #include "PictureIcon.h"
 #include "PictureSizes.h"
 #include "ReadWatch.h"
+#include "RowMarks.h"
 
+#include <QAction>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QStatusBar>
 #include <QToolButton>
 
@@ -39,18 +42,17 @@ QFont sansFont(int pixelSize, bool bold)
     return font;
 }
 
-// The tool buttons' keys, SpeedButton1 to SpeedButton7. None is a key that a text field or a
+// The tool buttons' keys and the table file menu's. None is a key that a text field or a
 // selector uses itself (editing, the clipboard, F4 and Alt+Down for the list): function keys
 // for the receiver commands, Ctrl+letters that no field takes for the rest.
-const QKeySequence ToolKeys[] = {
-    QKeySequence(Qt::Key_F2),           // open/close the port
-    QKeySequence(Qt::Key_F5),           // read, as a refresh
-    QKeySequence(Qt::Key_F9),           // write, away from the read key; it asks first
-    QKeySequence(Qt::Key_F1),           // about, the help key
-    QKeySequence(Qt::CTRL | Qt::Key_Q), // exit, the desktops' quit key
-    QKeySequence(Qt::CTRL | Qt::Key_S), // save the table
-    QKeySequence(Qt::CTRL | Qt::Key_O), // load a table
-};
+const QKeySequence OpenKey(Qt::Key_F2);           // open/close the port
+const QKeySequence ReadKey(Qt::Key_F5);           // read, as a refresh
+const QKeySequence WriteKey(Qt::Key_F9);          // write, away from the read key; it asks first
+const QKeySequence AboutKey(Qt::Key_F1);          // about, the help key
+const QKeySequence ExitKey(Qt::CTRL | Qt::Key_Q); // exit, the desktops' quit key
+const QKeySequence CompareKey(Qt::Key_F6);        // compare, beside the read key
+const QKeySequence SaveKey(Qt::CTRL | Qt::Key_S); // save the table
+const QKeySequence LoadKey(Qt::CTRL | Qt::Key_O); // load a table
 
 // Every picture is drawn at each of its sizes (NAME-SIZE.png), so that a screen with more
 // pixels per point gets a drawing at its own resolution, not a 32-pixel one scaled up; each is
@@ -88,6 +90,7 @@ void TForm1::createControls()
     createColumns();
     const FormRows::Controls rows = createRows();
     m_rows = std::make_unique<FormRows>(rows);
+    m_marks = new RowMarks(rows, this);
     createStatusBar();
     m_readWatch = new ReadWatch(this);
     BComPort1 = new TBComPort(this);
@@ -138,20 +141,21 @@ void TForm1::createToolPanel()
     };
     const Tool buttons[] = {
         {&SpeedButton1, "SpeedButton1", QT_TR_NOOP("Открыть/Закрыть порт"),
-         QT_TR_NOOP("Открывает выбранный порт или закрывает открытый"), ToolKeys[0], "port-closed"},
+         QT_TR_NOOP("Открывает выбранный порт или закрывает открытый"), OpenKey, "port-closed"},
         {&SpeedButton2, "SpeedButton2", QT_TR_NOOP("Считать настройки из приёмника"),
-         QT_TR_NOOP("Просит приёмник прислать настройки двенадцати выходов"), ToolKeys[1], "read"},
+         QT_TR_NOOP("Просит приёмник прислать настройки двенадцати выходов"), ReadKey, "read"},
         {&SpeedButton3, "SpeedButton3", QT_TR_NOOP("Записать настройки в приёмник"),
-         QT_TR_NOOP("Отправляет таблицу в приёмник после подтверждения"), ToolKeys[2], "write"},
+         QT_TR_NOOP("Отправляет таблицу в приёмник после подтверждения"), WriteKey, "write"},
         {&SpeedButton4, "SpeedButton4", QT_TR_NOOP("От автора"),
-         QT_TR_NOOP("О программе и её разработчиках"), ToolKeys[3], "about"},
+         QT_TR_NOOP("О программе и её разработчиках"), AboutKey, "about"},
         {&SpeedButton5, "SpeedButton5", QT_TR_NOOP("Выход"),
-         QT_TR_NOOP("Закрывает порт и программу"), ToolKeys[4], "exit"},
-        {&SpeedButton6, "SpeedButton6", QT_TR_NOOP("Сохранить таблицу в файл"),
-         QT_TR_NOOP("Сохраняет двенадцать строк таблицы в файл"), ToolKeys[5], "save-table"},
-        {&SpeedButton7, "SpeedButton7", QT_TR_NOOP("Загрузить таблицу из файла"),
-         QT_TR_NOOP("Заполняет таблицу из файла, не записывая её в приёмник"), ToolKeys[6],
-         "load-table"},
+         QT_TR_NOOP("Закрывает порт и программу"), ExitKey, "exit"},
+        {&SpeedButton8, "SpeedButton8", QT_TR_NOOP("Сверить с приёмником"),
+         QT_TR_NOOP("Считывает настройки приёмника и сравнивает их с таблицей, не меняя её"),
+         CompareKey, "compare"},
+        {&SpeedButton7, "SpeedButton7", QT_TR_NOOP("Файл таблицы"),
+         QT_TR_NOOP("Меню: сохранить таблицу в файл или загрузить её из файла"), QKeySequence(),
+         "table-file"},
     };
     int left = 88;
     for (const Tool& tool : buttons) {
@@ -168,6 +172,24 @@ void TForm1::createToolPanel()
         *tool.button = button;
         left += 48;
     }
+    // The table file commands are a menu of the last button. Their keys belong to the window
+    // too, so that they work from any control while the menu is closed.
+    PopupMenu1 = new QMenu(SpeedButton7);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    auto makeItem = [this](const char* name, const QString& text, const QKeySequence& key,
+                           const char* icon) {
+        auto* item = new QAction(pictureIcon(icon, ButtonPictureSizes), text, this);
+        item->setObjectName(QString::fromLatin1(name));
+        item->setShortcut(key);
+        PopupMenu1->addAction(item);
+        addAction(item);
+        return item;
+    };
+    MenuItem1 = makeItem("MenuItem1", tr("Сохранить таблицу в файл"), SaveKey, "save-table");
+    MenuItem2 = makeItem("MenuItem2", tr("Загрузить таблицу из файла"), LoadKey, "load-table");
+    SpeedButton7->setMenu(PopupMenu1);
+    SpeedButton7->setPopupMode(QToolButton::InstantPopup);
+
     // The toggle shows whether the port is open.
     SpeedButton1->setIcon(pictureIcon("port-closed", ButtonPictureSizes, "port-open"));
     SpeedButton1->setCheckable(true);

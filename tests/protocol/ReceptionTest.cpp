@@ -150,3 +150,19 @@ TEST_F(Reception, ReplyThenNoticeInSeparatePiecesBothApply)
     EXPECT_EQ(rows.rows[4].code, U"12AB00FF");
     EXPECT_EQ(rows.rows[5].code, U"xxxx2606");
 }
+
+TEST_F(Reception, AHeldReplyIsHandedBackAndLeavesTheRowsAlone)
+{
+    rows.focusedCode = 4;
+    const Bytes r = reply();
+    EXPECT_FALSE(receivePiece(buffer, r.substr(0, 30), rows, ReplyUse::Hold).replyHeld);
+    const ReceiveResult result = receivePiece(buffer, r.substr(30), rows, ReplyUse::Hold);
+    EXPECT_TRUE(result.replyHeld);
+    EXPECT_FALSE(result.replyApplied);
+    EXPECT_EQ(result.reply, r);
+    EXPECT_TRUE(buffer.empty());
+    EXPECT_TRUE(rowsUntouched());
+    // Code notices are taken as ever.
+    EXPECT_TRUE(receivePiece(buffer, notice, rows, ReplyUse::Hold).noticeTaken);
+    EXPECT_EQ(rows.rows[3].code, U"12AB00FF");
+}

@@ -4,8 +4,11 @@
 #include "SimWindow.h"
 
 #include "ComboBox.h"
+#include "Compare.h"
 #include "Language.h"
+#include "RowMarks.h"
 #include "StartUp.h"
+#include "TableFile.h"
 #include "TableFileDialog.h"
 #include "TableFiles.h"
 #include "Unit1.h"
@@ -70,6 +73,35 @@ TEST(ScreenReader, EveryControlIsNamedByItsRowAndColumn)
     EXPECT_EQ(QAccessible::queryAccessibleInterface(&window)->role(), QAccessible::Window);
     // A label points at its code field.
     EXPECT_EQ(window.Label3->buddy(), window.Edit3);
+}
+
+TEST(ScreenReader, AMarkedControlTellsWhatTheReceiverHolds)
+{
+    TForm1 window(noPorts());
+    const QString ownDescription = accessible(window.Edit6, QAccessible::Description);
+    // The receiver differs from the start rows in output 6's code and action.
+    rc::Bytes reply(1, static_cast<char>(rc::FrameLength));
+    for (int n = 1; n <= 12; ++n)
+        reply += n == 6 ? std::string("\xA6\x66\x01\x01", 4) : std::string("\xFF\xFF\x00\x01", 4);
+    window.marks().show(rc::compareWithReply(rc::tableOf(window.rows()), reply));
+    struct Heard
+    {
+        QWidget* control;
+        QString name, value, description;
+    };
+    const Heard heard[] = {
+        {window.Edit6, "Выход 06, Код кнопки", "FFFFFFFF", "В приёмнике: xxxxA666"},
+        {window.ComboBox6, "Выход 06, Действие", "Включение", "В приёмнике: Выключение"},
+        {window.ComboBox18, "Выход 06, Время", "1", "Время от 1 до 16"},
+    };
+    for (const Heard& h : heard) {
+        SCOPED_TRACE(h.control->objectName().toStdString());
+        EXPECT_EQ(accessible(h.control, QAccessible::Name), h.name);
+        EXPECT_EQ(accessible(h.control, QAccessible::Value), h.value);
+        EXPECT_EQ(accessible(h.control, QAccessible::Description), h.description);
+    }
+    window.Edit6->setText("xxxxA666");
+    EXPECT_EQ(accessible(window.Edit6, QAccessible::Description), ownDescription);
 }
 
 TEST(ScreenReader, MessageBoxesReadTheirText)
@@ -236,7 +268,7 @@ TEST(Language, TheTableFileKeepsItsWordsInEnglish)
     const QString path = dir.filePath("t.rctable");
     window.chooseTableFile = [&](QWidget*, TableFileChoice, const QString&) { return path; };
     window.ComboBox2->setItemIndex(2);
-    window.SpeedButton6->click();
+    window.MenuItem1->trigger();
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
@@ -249,7 +281,7 @@ TEST(Language, TheTableFileKeepsItsWordsInEnglish)
     bad.write(text.toUtf8().replace("Переключение", "Toggle"));
     bad.close();
     Boxes boxes({}, &window);
-    window.SpeedButton7->click();
+    window.MenuItem2->trigger();
     ASSERT_EQ(boxes.seen().size(), 1u);
     EXPECT_EQ(boxes.first().text, QString("Line 3: unknown action \u201cToggle\u201d"));
     EXPECT_EQ(boxes.first().caption, QString("Loading a table"));

@@ -4,6 +4,7 @@
 #include "SimWindow.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -35,33 +36,49 @@ void showActive(QWidget& window)
 
 using Keyboard = SimWindow;
 
-TEST(Keys, EachToolButtonHasItsOwnKeyThatNoFieldUses)
+TEST(Keys, EachCommandHasItsOwnKeyThatNoFieldUses)
 {
     TForm1 window(noPorts());
     showActive(window);
-    const QKeySequence keys[] = {Qt::Key_F2,          Qt::Key_F5,           Qt::Key_F9,
-                                 Qt::Key_F1,          Qt::CTRL | Qt::Key_Q, Qt::CTRL | Qt::Key_S,
-                                 Qt::CTRL | Qt::Key_O};
-    const QList<QToolButton*> buttons = toolButtons(window);
-    for (int k = 0; k < buttons.size(); ++k) {
-        QToolButton* button = buttons[k];
+    // The tool buttons' keys, and the table file menu's (its button has none of its own).
+    const std::pair<QToolButton*, QKeySequence> buttons[] = {
+        {window.SpeedButton1, Qt::Key_F2},           {window.SpeedButton2, Qt::Key_F5},
+        {window.SpeedButton3, Qt::Key_F9},           {window.SpeedButton4, Qt::Key_F1},
+        {window.SpeedButton5, Qt::CTRL | Qt::Key_Q}, {window.SpeedButton8, Qt::Key_F6},
+        {window.SpeedButton7, QKeySequence()},
+    };
+    const std::pair<QAction*, QKeySequence> items[] = {
+        {window.MenuItem1, Qt::CTRL | Qt::Key_S},
+        {window.MenuItem2, Qt::CTRL | Qt::Key_O},
+    };
+    QList<QKeySequence> keys;
+    for (const auto& [button, key] : buttons) {
         SCOPED_TRACE(button->objectName().toStdString());
-        EXPECT_EQ(button->shortcut(), keys[k]);
+        EXPECT_EQ(button->shortcut(), key);
         EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
         // A screen reader tells the key with the button.
         EXPECT_EQ(accessible(button, QAccessible::Accelerator),
-                  keys[k].toString(QKeySequence::NativeText));
-        // A field that wants a key for itself (a selector's F4 or Alt+Down for its list, a
-        // field's editing keys) accepts its shortcut override: none of these may.
-        const QList<QWidget*> fields = {window.Edit1, window.ComboBox1->lineEdit(),
-                                        window.ComboBox13->lineEdit(),
-                                        window.ComboBox25->lineEdit()};
+                  key.toString(QKeySequence::NativeText));
+        if (!key.isEmpty())
+            keys << key;
+    }
+    for (const auto& [item, key] : items) {
+        EXPECT_EQ(item->shortcut(), key) << item->objectName().toStdString();
+        // The window holds the item too: a key of a closed menu alone would never work.
+        EXPECT_TRUE(window.actions().contains(item)) << item->objectName().toStdString();
+        keys << key;
+    }
+    // A field that wants a key for itself (a selector's F4 or Alt+Down for its list, a field's
+    // editing keys) accepts its shortcut override: none of these may.
+    const QList<QWidget*> fields = {window.Edit1, window.ComboBox1->lineEdit(),
+                                    window.ComboBox13->lineEdit(), window.ComboBox25->lineEdit()};
+    for (const QKeySequence& key : keys) {
         for (QWidget* field : fields) {
-            QKeyEvent override(QEvent::ShortcutOverride, keys[k][0].key(),
-                               keys[k][0].keyboardModifiers());
+            QKeyEvent override(QEvent::ShortcutOverride, key[0].key(), key[0].keyboardModifiers());
             override.ignore();
             QApplication::sendEvent(field, &override);
-            EXPECT_FALSE(override.isAccepted()) << field->objectName().toStdString();
+            EXPECT_FALSE(override.isAccepted())
+                << key.toString().toStdString() << " " << field->objectName().toStdString();
         }
     }
     // The check above catches the keys a field keeps: Ctrl+A, say.
@@ -82,6 +99,7 @@ TEST(Keys, WorkFromAnyControlAndLeaveTheFocusThere)
     };
     const Case cases[] = {
         {Qt::Key_F5, "Приём данных в конфигуратор"},
+        {Qt::Key_F6, "Приём данных в конфигуратор"},
         {Qt::Key_F9, "Отправка данных в контроллер"},
         {Qt::Key_F1, "От автора"},
     };

@@ -2,9 +2,13 @@
 // (QT_SCALE_FACTOR, as on a scaled desktop): the layout in logical pixels, every text inside its
 // control, and pictures drawn at the screen's own resolution.
 #include "ComboBox.h"
+#include "Compare.h"
 #include "Language.h"
+#include "RowMarks.h"
+#include "TableFile.h"
 #include "Unit1.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QFontInfo>
@@ -13,6 +17,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QStatusBar>
 #include <QStringList>
 #include <QStyle>
@@ -22,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <ostream>
@@ -67,6 +73,7 @@ TEST_P(Look, LayoutStaysInLogicalPixels)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 10000));
     EXPECT_DOUBLE_EQ(window.devicePixelRatioF(), scaleFactor());
     EXPECT_EQ(window.size(), QSize(439, 415));
+    EXPECT_EQ(window.SpeedButton8->geometry(), QRect(328, 8, 41, 41));
     EXPECT_EQ(window.SpeedButton7->geometry(), QRect(376, 8, 41, 41));
     EXPECT_EQ(window.SpeedButton1->iconSize(), QSize(32, 32));
     EXPECT_EQ(window.GroupBox3->geometry(), QRect(368, 64, 65, 321));
@@ -143,23 +150,25 @@ TEST_P(Look, PicturesAreDrawnAtTheScreensResolution)
     const int pixels = static_cast<int>(std::lround(32 * ratio));
     struct Picture
     {
-        QToolButton* button;
+        QIcon icon;
         QString name;
         QIcon::State state;
     };
     const Picture pictures[] = {
-        {window.SpeedButton1, "port-closed", QIcon::Off},
-        {window.SpeedButton1, "port-open", QIcon::On},
-        {window.SpeedButton2, "read", QIcon::Off},
-        {window.SpeedButton3, "write", QIcon::Off},
-        {window.SpeedButton4, "about", QIcon::Off},
-        {window.SpeedButton5, "exit", QIcon::Off},
-        {window.SpeedButton6, "save-table", QIcon::Off},
-        {window.SpeedButton7, "load-table", QIcon::Off},
+        {window.SpeedButton1->icon(), "port-closed", QIcon::Off},
+        {window.SpeedButton1->icon(), "port-open", QIcon::On},
+        {window.SpeedButton2->icon(), "read", QIcon::Off},
+        {window.SpeedButton3->icon(), "write", QIcon::Off},
+        {window.SpeedButton4->icon(), "about", QIcon::Off},
+        {window.SpeedButton5->icon(), "exit", QIcon::Off},
+        {window.SpeedButton8->icon(), "compare", QIcon::Off},
+        {window.SpeedButton7->icon(), "table-file", QIcon::Off},
+        {window.MenuItem1->icon(), "save-table", QIcon::Off},
+        {window.MenuItem2->icon(), "load-table", QIcon::Off},
     };
     for (const Picture& p : pictures) {
         SCOPED_TRACE(p.name.toStdString());
-        const QPixmap shown = p.button->icon().pixmap(QSize(32, 32), ratio, QIcon::Normal, p.state);
+        const QPixmap shown = p.icon.pixmap(QSize(32, 32), ratio, QIcon::Normal, p.state);
         EXPECT_EQ(shown.size(), QSize(pixels, pixels));
         // Drawn at exactly this size: the picture itself, not a smaller one scaled up.
         const QImage drawn = pictureFile(p.name, pixels);
@@ -178,6 +187,76 @@ TEST_P(Look, PicturesAreDrawnAtTheScreensResolution)
                       .toImage()
                       .convertToFormat(QImage::Format_ARGB32_Premultiplied),
                   drawn);
+    }
+}
+
+namespace {
+
+// The contrast ratio of two colours, 1 to 21, as the accessibility guidelines reckon it.
+double contrast(const QColor& a, const QColor& b)
+{
+    auto luminance = [](const QColor& c) {
+        auto linear = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QPalette darkPalette()
+{
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(45, 45, 48));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    dark.setColor(QPalette::AlternateBase, QColor(40, 40, 40));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    dark.setColor(QPalette::Button, QColor(50, 50, 53));
+    dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Highlight, QColor(40, 100, 180));
+    dark.setColor(QPalette::HighlightedText, Qt::white);
+    return dark;
+}
+
+} // namespace
+
+// A comparison's mark stands out from a control's own face on a light palette and on a dark one,
+// and not by colour alone: a heavy outline and a filled corner that an unmarked control lacks.
+TEST(Marks, ShowOnLightAndDarkPalettes)
+{
+    const std::pair<const char*, QPalette> palettes[] = {
+        {"light", QApplication::style()->standardPalette()}, {"dark", darkPalette()}};
+    for (const auto& [name, palette] : palettes) {
+        SCOPED_TRACE(name);
+        TForm1 window(portsOf({}));
+        window.setPalette(palette);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 10000));
+        // The receiver differs from the start rows in output 3 alone, in all three values.
+        rc::Bytes reply(1, static_cast<char>(rc::FrameLength));
+        for (int n = 1; n <= 12; ++n)
+            reply +=
+                n == 3 ? std::string("\x12\x34\x02\x10", 4) : std::string("\xFF\xFF\x00\x01", 4);
+        window.marks().show(rc::compareWithReply(rc::tableOf(window.rows()), reply));
+        const std::pair<QWidget*, QWidget*> controls[] = {{window.Edit3, window.Edit4},
+                                                          {window.ComboBox3, window.ComboBox4},
+                                                          {window.ComboBox15, window.ComboBox16}};
+        const QColor base = palette.color(QPalette::Base);
+        for (const auto& [marked, plain] : controls) {
+            SCOPED_TRACE(marked->objectName().toStdString());
+            const QImage markedLook = marked->grab().toImage();
+            const QImage plainLook = plain->grab().toImage();
+            const qreal ratio = markedLook.devicePixelRatio();
+            const QPointF corner(marked->width() - 2, 1), edge(1, marked->height() / 2);
+            for (const QPointF& point : {corner, edge}) {
+                const QPoint pixel = (point * ratio).toPoint();
+                const QColor seen = markedLook.pixelColor(pixel);
+                EXPECT_GE(contrast(seen, base), 3.0) << seen.name().toStdString();
+                EXPECT_NE(seen, plainLook.pixelColor(pixel));
+            }
+        }
     }
 }
 

@@ -37,7 +37,7 @@ inline QString accessible(QObject* object, QAccessible::Text text)
 inline QList<QToolButton*> toolButtons(const TForm1& window)
 {
     return {window.SpeedButton1, window.SpeedButton2, window.SpeedButton3, window.SpeedButton4,
-            window.SpeedButton5, window.SpeedButton6, window.SpeedButton7};
+            window.SpeedButton5, window.SpeedButton8, window.SpeedButton7};
 }
 
 class SimWindow : public ::testing::Test

@@ -267,8 +267,19 @@ TEST(StatusTexts, EveryTextFitsTheBarWhole)
         [&] { status.portNotOpen(); },
         [&] { status.portListKept("Ошибка обращения к системному реестру"); },
         [&] { status.readRequested(); },
-        [&] { status.noAnswer(); },
+        [&] { status.noAnswer(ReadWatch::Purpose::Read); },
         [&] { status.settingsRead(ReadWatch::Reply::Late); },
+        [&] { status.readRequestedComparisonDropped(); },
+        [&] { status.comparisonRequested(); },
+        [&] { status.comparisonRefused(); },
+        [&] { status.noAnswer(ReadWatch::Purpose::Compare); },
+        [&] { status.compared({}, ReadWatch::Reply::Late); },
+        [&] {
+            status.compared({3, 7}, ReadWatch::Reply::Late);
+        },
+        [&] {
+            status.compared({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, ReadWatch::Reply::OnTime);
+        },
         [&] { status.writeRefused(12); },
         [&] { status.writeCancelled(); },
         [&] { status.frameWritten(49); },
@@ -291,6 +302,10 @@ TEST(StatusTexts, EveryTextFitsTheBarWhole)
         say();
         EXPECT_FALSE(status.text().contains(QChar(0x2026))) << status.text().toStdString();
     }
+    // Every output number stays, late or not.
+    status.compared({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, ReadWatch::Reply::Late);
+    EXPECT_TRUE(status.text().startsWith(
+        "Отличаются выходы 01, 02, 03, 04, 05, 06, 07, 08, 09, 10, 11, 12"));
     // Too long: the remark in parentheses goes first.
     status.failure("Нет прав доступа к порту (пользователь должен входить в группу dialout)");
     EXPECT_EQ(status.text(), QString("Сбой: нет прав доступа к порту"));

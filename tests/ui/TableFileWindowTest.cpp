@@ -129,7 +129,7 @@ TEST_F(TableFileRoundTrip, ASavedTableLoadsBackEqualAndWritesTheSameFrame)
     ASSERT_EQ(shown[2].time, -1);
 
     window->Edit1->setFocus();
-    // The keys press the buttons, which run their command once shown pressed.
+    // The table file menu's keys work from a field while the menu is closed.
     QTest::keyClick(window->Edit1, Qt::Key_S, Qt::ControlModifier);
     ASSERT_TRUE(waitForStatus("Таблица сохранена в файл a.rctable"));
     EXPECT_EQ(entriesOf(dir.path()), QStringList{"a.rctable"}); // no temporary file left
@@ -192,7 +192,7 @@ TEST_F(TableFileWindow, BadFilesAreRefusedNamingTheLineAndChangeNothing)
     for (const Case& c : cases) {
         writeFile(path, QByteArray::fromStdString(c.bytes));
         Boxes boxes({}, &window);
-        window.SpeedButton7->click();
+        window.MenuItem2->trigger();
         ASSERT_EQ(boxes.seen().size(), 1u) << c.what;
         const SeenBox box = boxes.first();
         EXPECT_EQ(box.caption, QString("Загрузка таблицы")) << c.what;
@@ -217,7 +217,7 @@ TEST_F(TableFileWindow, BadFilesAreRefusedNamingTheLineAndChangeNothing)
             writeFile(file, bytes);
         fake.path = file;
         Boxes boxes;
-        window.SpeedButton7->click();
+        window.MenuItem2->trigger();
         ASSERT_EQ(boxes.seen().size(), 1u);
         EXPECT_EQ(boxes.first().caption, QString("Загрузка таблицы"));
         EXPECT_TRUE(boxes.first().text.startsWith("Таблица не загружена из файла "));
@@ -228,12 +228,12 @@ TEST_F(TableFileWindow, BadFilesAreRefusedNamingTheLineAndChangeNothing)
     // A good file loads; a cancelled dialog changes nothing.
     writeFile(path, QByteArray::fromStdString(goodText()));
     fake.path = path;
-    window.SpeedButton7->click();
+    window.MenuItem2->trigger();
     EXPECT_EQ(tableOf(window.rows()), rc::parseTable(goodText()).value);
     setDistinctRows(window.rows());
     fake.path.clear();
     Boxes boxes;
-    window.SpeedButton7->click();
+    window.MenuItem2->trigger();
     EXPECT_TRUE(boxes.seen().empty());
     EXPECT_EQ(tableOf(window.rows()), before);
 }
@@ -244,7 +244,7 @@ TEST_F(TableFileWindow, ACodeTheFileCannotCarryIsNamedAndNothingIsWritten)
     for (const QString code : {"FFFFFFF", "", "xxxx12G4", "FF F12AB", "FFFFFFFFF"}) {
         window.Edit4->setText(code);
         Boxes boxes({}, &window);
-        window.SpeedButton6->click();
+        window.MenuItem1->trigger();
         ASSERT_EQ(boxes.seen().size(), 1u) << code.toStdString();
         EXPECT_EQ(boxes.first().caption, QString("Сохранение таблицы"));
         EXPECT_TRUE(boxes.first().text.startsWith("Код кнопки выхода 4 нельзя сохранить"));
@@ -260,9 +260,9 @@ TEST_F(TableFileWindow, SavingReplacesTheFileWholeAndAFailedSaveKeepsTheOldOne)
 {
     const QString path = dir.filePath("t.rctable");
     fake.path = path;
-    window.SpeedButton6->click();
+    window.MenuItem1->trigger();
     setDistinctRows(window.rows());
-    window.SpeedButton6->click();
+    window.MenuItem1->trigger();
     EXPECT_EQ(contentsOf(path).toStdString(), rc::formatTable(tableOf(window.rows())).value);
     EXPECT_EQ(entriesOf(dir.path()), QStringList{"t.rctable"});
     const QByteArray old = contentsOf(path);
@@ -272,7 +272,7 @@ TEST_F(TableFileWindow, SavingReplacesTheFileWholeAndAFailedSaveKeepsTheOldOne)
     fake.path.clear();
     {
         Boxes boxes;
-        window.SpeedButton6->click();
+        window.MenuItem1->trigger();
         EXPECT_TRUE(boxes.seen().empty());
         EXPECT_EQ(contentsOf(path), old);
     }
@@ -308,7 +308,7 @@ TEST_F(TableFileWindow, SavingReplacesTheFileWholeAndAFailedSaveKeepsTheOldOne)
         Boxes boxes;
         if (c.before)
             c.before();
-        window.SpeedButton6->click();
+        window.MenuItem1->trigger();
         if (c.after)
             c.after();
         ASSERT_EQ(boxes.seen().size(), 1u) << c.what;
@@ -330,7 +330,7 @@ TEST_F(TableFileWindow, SavingReplacesTheFileWholeAndAFailedSaveKeepsTheOldOne)
         QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         fake.path = lockedFile;
         Boxes boxes;
-        window.SpeedButton6->click();
+        window.MenuItem1->trigger();
         QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                           QFileDevice::ExeOwner);
         ASSERT_EQ(boxes.seen().size(), 1u);

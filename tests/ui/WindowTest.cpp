@@ -8,11 +8,13 @@
 #include "StartUp.h"
 #include "Unit1.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTest>
@@ -128,8 +130,10 @@ TEST(StartUp, EveryControlUnderItsNameInItsPlace)
         {"GroupBox1", {96, 64, 105, 321}}, {"GroupBox2", {208, 64, 153, 321}},
         {"GroupBox3", {368, 64, 65, 321}}, {"StatusBar1", {0, 398, 439, 17}},
     };
+    // The first five, then the comparison and the table file menu.
+    const int buttons[] = {1, 2, 3, 4, 5, 8, 7};
     for (int k = 0; k < 7; ++k)
-        places.push_back({QString("SpeedButton%1").arg(k + 1), {88 + 48 * k, 8, 41, 41}});
+        places.push_back({QString("SpeedButton%1").arg(buttons[k]), {88 + 48 * k, 8, 41, 41}});
     for (int n = 1; n <= 12; ++n) {
         const int top = 24 + 24 * (n - 1);
         places.push_back({QString("Label%1").arg(n), {8, 88 + 24 * (n - 1), 80, 20}});
@@ -175,19 +179,28 @@ TEST(StartUp, TextsFontsHintsAndButtons)
         {window.SpeedButton3, "Записать настройки в приёмник"},
         {window.SpeedButton4, "От автора"},
         {window.SpeedButton5, "Выход"},
-        {window.SpeedButton6, "Сохранить таблицу в файл"},
-        {window.SpeedButton7, "Загрузить таблицу из файла"},
+        {window.SpeedButton8, "Сверить с приёмником"},
+        {window.SpeedButton7, "Файл таблицы"},
     };
     for (const auto& [w, hint] : hints)
         EXPECT_EQ(w->toolTip(), hint) << w->objectName().toStdString();
 
     for (QToolButton* b :
          {window.SpeedButton1, window.SpeedButton2, window.SpeedButton3, window.SpeedButton4,
-          window.SpeedButton5, window.SpeedButton6, window.SpeedButton7}) {
+          window.SpeedButton5, window.SpeedButton8, window.SpeedButton7}) {
         EXPECT_EQ(b->focusPolicy(), Qt::NoFocus);
         EXPECT_EQ(b->iconSize(), QSize(32, 32));
         EXPECT_FALSE(b->icon().isNull());
     }
+    // The table file button opens its menu at a press: saving, then loading, each with its
+    // picture.
+    EXPECT_EQ(window.SpeedButton7->menu(), window.PopupMenu1);
+    EXPECT_EQ(window.SpeedButton7->popupMode(), QToolButton::InstantPopup);
+    EXPECT_EQ(window.PopupMenu1->actions(), (QList<QAction*>{window.MenuItem1, window.MenuItem2}));
+    EXPECT_EQ(window.MenuItem1->text(), QString("Сохранить таблицу в файл"));
+    EXPECT_EQ(window.MenuItem2->text(), QString("Загрузить таблицу из файла"));
+    EXPECT_FALSE(window.MenuItem1->icon().isNull());
+    EXPECT_FALSE(window.MenuItem2->icon().isNull());
     EXPECT_TRUE(window.SpeedButton1->isCheckable());
     EXPECT_FALSE(window.SpeedButton1->isChecked());
     EXPECT_FALSE(window.SpeedButton2->isCheckable());

@@ -284,6 +284,51 @@ void writeArrow(Canvas& c)
     arrow(c, QPointF(10, 22), QPointF(24, 14), 3, QColor(220, 120, 20));
 }
 
+void compareGlass(Canvas& c)
+{
+    // The table held up to the receiver under a magnifying glass.
+    receiver(c, QRectF(17.5, 4.5, 13, 9));
+    table(c, QRectF(1.5, 9.5, 15, 20));
+    c.setPen(Outline, 3.5, Qt::RoundCap);
+    c.line(QPointF(25.5, 25.5), QPointF(30, 30));
+    c.setPen(Outline, 1.5);
+    c.setBrush(QColor(190, 225, 250, 210));
+    c.ellipse(QPointF(20.5, 20.5), 6.5, 6.5);
+    c.setPen(QColor(40, 150, 60), 1.5, Qt::RoundCap);
+    c.line(QPointF(17.5, 20.5), QPointF(23.5, 20.5));
+    c.line(QPointF(17.5, 23), QPointF(23.5, 23));
+}
+
+void tableFile(Canvas& c)
+{
+    // A file, its corner turned down, holding the settings table.
+    QPainterPath page;
+    page.moveTo(5.5, 2.5);
+    page.lineTo(20.5, 2.5);
+    page.lineTo(26.5, 8.5);
+    page.lineTo(26.5, 29.5);
+    page.lineTo(5.5, 29.5);
+    page.closeSubpath();
+    c.setPen(Outline, 1);
+    c.setBrush(Sheet);
+    c.path(page);
+    QPainterPath corner;
+    corner.moveTo(20.5, 2.5);
+    corner.lineTo(20.5, 8.5);
+    corner.lineTo(26.5, 8.5);
+    corner.closeSubpath();
+    c.setBrush(QColor(205, 210, 220));
+    c.path(corner);
+    c.setPen(Qt::NoPen);
+    c.setBrush(QColor(45, 85, 160));
+    c.rect(QRectF(8, 5, 10, 3));
+    c.setPen(Grid, 1);
+    const qreal step = c.s < 1.4 ? 3 : 2.5;
+    for (qreal y = 11.5; y < 28; y += step)
+        c.line(QPointF(8, y), QPointF(24, y));
+    c.line(QPointF(13.5, 10.5), QPointF(13.5, 27.5));
+}
+
 void about(Canvas& c)
 {
     c.setPen(QColor(20, 70, 150), 1);
@@ -408,9 +453,10 @@ int main(int argc, char** argv)
     ok = saveIco(dir.filePath(QStringLiteral("window.ico")), window) && ok;
 
     const std::pair<const char*, Drawing> buttons[] = {
-        {"port-closed", portClosed}, {"port-open", portOpen},  {"read", readArrow},
-        {"write", writeArrow},       {"about", about},         {"exit", exitDoor},
-        {"save-table", saveTable},   {"load-table", loadTable}};
+        {"port-closed", portClosed}, {"port-open", portOpen},   {"read", readArrow},
+        {"write", writeArrow},       {"about", about},          {"exit", exitDoor},
+        {"compare", compareGlass},   {"table-file", tableFile}, {"save-table", saveTable},
+        {"load-table", loadTable}};
     for (const auto& [name, drawing] : buttons)
         for (int size : ButtonSizes)
             ok = save(draw(size, drawing), file(name, size)) && ok;

@@ -1,0 +1,295 @@
+// The comparison against the simulated receiver: what it finds after a write, the marks it puts
+// on the differing controls and when they go, and how it shares the line with the read and
+// write commands. The rows themselves are never changed by it.
+#include "SimWindow.h"
+
+#include "ComboBox.h"
+#include "RowMarks.h"
+#include "TableFile.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <array>
+
+namespace {
+
+using Table = SimProcess::Table;
+
+// Rows that differ from the simulator's defaults (code A0+n 11*n, action n % 3, time n) in
+// every field of every output.
+void setRowsUnlikeTheReceiver(rc::RowAccess& rows)
+{
+    for (int n = 1; n <= 12; ++n) {
+        const QString digits = QString("%1").arg((0x10 + n) * 256 + n, 4, 16, QChar('0'));
+        rows.setCodeText(n, ("xxxx" + digits.toUpper()).toStdU32String());
+        rows.setActionIndex(n, (n + 1) % 3);
+        rows.setTimeIndex(n, n % 16);
+    }
+}
+
+// The window's start rows as the receiver would hold them: FFFF, "Включение", 1.
+Table startRowsHeld()
+{
+    Table table{};
+    table.fill({0xFF, 0xFF, 0x00, 0x01});
+    return table;
+}
+
+class Comparison : public SimWindow
+{
+protected:
+    // The row controls of output n: code field, action and time selectors.
+    std::array<QWidget*, 3> controlsOf(int n) const
+    {
+        const RowControls& row = rowControls(n);
+        return {row.code, row.action, row.time};
+    }
+
+    RowControls rowControls(int n) const
+    {
+        return {window->findChild<QLineEdit*>(QString("Edit%1").arg(n)),
+                window->findChild<ComboBox*>(QString("ComboBox%1").arg(n)),
+                window->findChild<ComboBox*>(QString("ComboBox%1").arg(n + 12))};
+    }
+
+    bool marked(QWidget* control) const { return window->marks().isMarked(control); }
+
+    int markCount() const
+    {
+        int count = 0;
+        for (int n = 1; n <= 12; ++n)
+            for (QWidget* control : controlsOf(n))
+                count += marked(control) ? 1 : 0;
+        return count;
+    }
+
+    void writeRows()
+    {
+        Boxes boxes([](const SeenBox&) { return QString("Да"); }, window.get());
+        window->SpeedButton3->click();
+        ASSERT_EQ(boxes.seen().size(), 1u);
+        ASSERT_TRUE(sim->waitForLine("< write", Deadline));
+    }
+
+    // The key shows the button pressed for a moment and then clicks it: waits for the click.
+    void pressF6()
+    {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(),
+                        Qt::Key_F6);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->SpeedButton8->isDown(); }, Deadline));
+    }
+};
+
+} // namespace
+
+TEST_F(Comparison, AfterAWriteTheReceiverHoldsTheRows)
+{
+    start();
+    showActive();
+    openPort();
+    setRowsUnlikeTheReceiver(window->rows());
+    writeRows();
+    const rc::Table shown = rc::tableOf(window->rows());
+
+    window->Edit4->setFocus();
+    pressF6();
+    ASSERT_TRUE(waitForStatus("Приёмник хранит то же, что в окне"));
+    EXPECT_EQ(rc::tableOf(window->rows()), shown);
+    EXPECT_EQ(markCount(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), window->Edit4);
+    EXPECT_TRUE(sim->waitForLine("< read 31", Deadline));
+}
+
+TEST_F(Comparison, AWriteStoredInPartIsFoundAndMarkedWithoutChangingTheRows)
+{
+    start({"--no-pace", "--drop-write", "5"});
+    showActive();
+    openPort();
+    setRowsUnlikeTheReceiver(window->rows());
+    writeRows();
+    EXPECT_TRUE(sim->lastLine().endsWith("(outputs 06 to 12 not stored)"))
+        << sim->lastLine().toStdString();
+    const rc::Table shown = rc::tableOf(window->rows());
+
+    window->SpeedButton8->click();
+    ASSERT_TRUE(waitForStatus("Отличаются выходы 06, 07, 08, 09, 10, 11, 12"));
+    EXPECT_EQ(rc::tableOf(window->rows()), shown);
+    for (int n = 1; n <= 12; ++n)
+        for (QWidget* control : controlsOf(n))
+            EXPECT_EQ(marked(control), n >= 6) << control->objectName().toStdString();
+    // Each says what the receiver still holds: its defaults.
+    EXPECT_EQ(window->Edit6->toolTip(), QString("В приёмнике: xxxxA666"));
+    EXPECT_EQ(window->ComboBox6->toolTip(), QString("В приёмнике: Включение"));
+    EXPECT_EQ(window->ComboBox18->toolTip(), QString("В приёмнике: 6"));
+    EXPECT_EQ(window->Label6->text(), QString("Выход 06"));
+
+    // A mark goes with its control's next change, by hand or otherwise; the others stay.
+    window->Edit7->setFocus();
+    QTest::keyClick(window->Edit7, Qt::Key_End);
+    QTest::keyClick(window->Edit7, Qt::Key_Backspace);
+    EXPECT_FALSE(marked(window->Edit7));
+    EXPECT_EQ(window->Edit7->toolTip(), QString());
+    sim->command("code 000000AA");
+    ASSERT_TRUE(waitForStatus("Код 000000AA принят в выход 7"));
+    window->ComboBox8->setText("Переключение");
+    window->rows().setTimeIndex(9, 0);
+    EXPECT_FALSE(marked(window->ComboBox8));
+    EXPECT_FALSE(marked(window->ComboBox21));
+    EXPECT_TRUE(marked(window->ComboBox7));
+    EXPECT_TRUE(marked(window->Edit8));
+    EXPECT_EQ(markCount(), 21 - 3);
+
+    // A read makes the rows what the receiver holds: no mark is left, and a comparison agrees.
+    window->SpeedButton2->click();
+    ASSERT_TRUE(waitForStatus("Настройки считаны из приёмника"));
+    EXPECT_EQ(markCount(), 0);
+    window->SpeedButton8->click();
+    ASSERT_TRUE(waitForStatus("Приёмник хранит то же, что в окне"));
+}
+
+TEST_F(Comparison, TheMarksSayWhatTheReceiverHolds)
+{
+    start({"--no-pace", "--ignore-reads"});
+    openPort();
+    window->Edit1->setText("xxxx12ab");
+    window->Edit4->setText("xxxx12G4");
+    const QString ownDescription = window->Edit4->accessibleDescription();
+    const rc::Table shown = rc::tableOf(window->rows());
+    Table held = startRowsHeld();
+    held[0] = {0x12, 0xAB, 0x00, 0x01}; // the same code in upper case
+    held[1][2] = 7;                     // an action outside the list
+    held[2][3] = 0;                     // a time outside the list
+    held[3] = {0x12, 0x34, 0x00, 0x01}; // a code text the write would refuse
+    held[4][2] = 2;
+    held[4][3] = 16;
+
+    window->SpeedButton8->click();
+    ASSERT_TRUE(sim->waitForLine("< ignored-read 31", Deadline));
+    sendReply(held);
+    ASSERT_TRUE(waitForStatus("Отличаются выходы 02, 03, 04, 05"));
+    EXPECT_EQ(rc::tableOf(window->rows()), shown);
+    const std::pair<QWidget*, QString> says[] = {
+        {window->ComboBox2, "В приёмнике: 7 (вне списка)"},
+        {window->ComboBox15, "В приёмнике: 0 (вне списка)"},
+        {window->Edit4, "В приёмнике: xxxx1234; код в окне записать нельзя"},
+        {window->ComboBox5, "В приёмнике: Переключение"},
+        {window->ComboBox17, "В приёмнике: 16"},
+    };
+    for (const auto& [control, text] : says) {
+        SCOPED_TRACE(control->objectName().toStdString());
+        EXPECT_TRUE(marked(control));
+        EXPECT_EQ(control->toolTip(), text);
+        EXPECT_EQ(control->accessibleDescription(), text);
+    }
+    EXPECT_EQ(markCount(), 5);
+
+    // The control's own description comes back with its change.
+    window->Edit4->setText("xxxx1234");
+    EXPECT_EQ(window->Edit4->accessibleDescription(), ownDescription);
+}
+
+TEST_F(Comparison, WithThePortClosedTheReadsBoxShows)
+{
+    start();
+    QString during;
+    Boxes boxes([&](const SeenBox& box) {
+        during = status();
+        return box.buttons.value(0);
+    });
+    window->SpeedButton8->click();
+    ASSERT_EQ(boxes.seen().size(), 1u);
+    EXPECT_EQ(boxes.first().caption, QString("Приём данных в конфигуратор"));
+    EXPECT_EQ(boxes.first().text, QString("Откройте порт для приёма данных"));
+    EXPECT_EQ(boxes.first().icon, QMessageBox::Information);
+    EXPECT_FALSE(boxes.first().owned);
+    EXPECT_EQ(during, QString("Порт не открыт: в приёмник ничего не отправлено"));
+    ASSERT_TRUE(sim->dump());
+    EXPECT_TRUE(received().isEmpty());
+}
+
+TEST_F(Comparison, ASilentReceiverIsReportedAndALateReplyIsStillOnlyCompared)
+{
+    start({"--no-pace", "--ignore-reads"});
+    openPort();
+    window->SpeedButton8->click();
+    ASSERT_TRUE(waitForStatus("Приёмник не ответил на запрос сверки"));
+    EXPECT_EQ(markCount(), 0);
+
+    Table held = startRowsHeld();
+    held[8][3] = 5;
+    sendReply(held);
+    ASSERT_TRUE(waitForStatus("Отличается выход 09 (с опозданием)"));
+    EXPECT_TRUE(marked(window->ComboBox21));
+    EXPECT_EQ(window->rows().timeIndex(9), 0);
+    EXPECT_TRUE(RxBuffer.empty());
+}
+
+TEST_F(Comparison, OneRequestAtATime)
+{
+    start({"--no-pace", "--ignore-reads"});
+    showActive();
+    openPort();
+    const QString refused = "Сверка не начата: приёмник ещё не ответил на прошлый запрос";
+    RxBuffer = "\x31\x01"; // the start of a reply, which a refused F6 must keep
+
+    // While a read waits, and while a comparison waits, F6 sends nothing; after either has
+    // timed out it sends again.
+    window->SpeedButton2->click();
+    pressF6();
+    EXPECT_EQ(status(), refused);
+    EXPECT_EQ(RxBuffer.size(), 0u); // the read emptied it; the refusal did nothing
+    RxBuffer = "\x31\x01";
+    pressF6();
+    EXPECT_EQ(RxBuffer.size(), 2u);
+    ASSERT_TRUE(waitForStatus("Приёмник не ответил на запрос настроек"));
+    pressF6();
+    EXPECT_EQ(status(), QString("Запрос сверки отправлен, ждём ответа приёмника"));
+    pressF6();
+    EXPECT_EQ(status(), refused);
+    ASSERT_TRUE(waitForStatus("Приёмник не ответил на запрос сверки"));
+    pressF6();
+    ASSERT_TRUE(sim->dump());
+    EXPECT_EQ(received(), QStringList(3, "< ignored-read 31"));
+}
+
+TEST_F(Comparison, AReadDuringAComparisonIsAppliedAsARead)
+{
+    start({"--no-pace", "--ignore-reads"});
+    openPort();
+    window->SpeedButton8->click();
+    window->SpeedButton2->click();
+    EXPECT_EQ(status(), QString("Сверка прервана: запрос настроек отправлен, ждём ответа"));
+    Table held = startRowsHeld();
+    held[0] = {0x12, 0xAB, 0x02, 0x10};
+    sendReply(held);
+    ASSERT_TRUE(waitForStatus("Настройки считаны из приёмника"));
+    EXPECT_EQ(window->Edit1->text(), QString("xxxx12AB"));
+    EXPECT_EQ(window->rows().timeIndex(1), 15);
+    EXPECT_EQ(markCount(), 0);
+    ASSERT_TRUE(sim->dump());
+    EXPECT_EQ(received(), QStringList(2, "< ignored-read 31"));
+}
+
+TEST_F(Comparison, AWriteEmptiesWhatTheComparisonGatheredAndCodesLandAsEver)
+{
+    start({"--no-pace", "--ignore-reads"});
+    showActive();
+    openPort();
+    window->Edit2->setFocus();
+
+    // A reply half in when the write goes out is thrown away with the rest of the accumulator:
+    // the comparison ends without an answer. A code notice meanwhile lands as ever.
+    window->SpeedButton8->click();
+    const rc::Bytes reply = sim::settingsReply(startRowsHeld());
+    sim->command("raw " + hexText(reply.substr(0, 20)));
+    ASSERT_TRUE(QTest::qWaitFor([] { return RxBuffer.size() == 20; }, Deadline));
+    writeRows();
+    EXPECT_TRUE(RxBuffer.empty());
+    sim->command("code 12AB00FF");
+    ASSERT_TRUE(waitForStatus("Код 12AB00FF принят в выход 2"));
+    EXPECT_EQ(window->Edit2->text(), QString("12AB00FF"));
+    ASSERT_TRUE(waitForStatus("Приёмник не ответил на запрос сверки"));
+    EXPECT_EQ(markCount(), 0);
+}
