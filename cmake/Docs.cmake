@@ -21,6 +21,12 @@ if(RC_CMARK)
     install(FILES ${rc_guides} DESTINATION ${CMAKE_INSTALL_DOCDIR})
     file(GLOB rc_guide_pictures CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/guide/*.png)
     install(FILES ${rc_guide_pictures} DESTINATION ${CMAKE_INSTALL_DOCDIR}/guide)
+    if(RC_DEBIAN) # registered with doc-base, for the desktops' help browsers
+        foreach(lang ru en)
+            install(FILES packaging/rc-configurator-guide.${lang}.doc-base
+                DESTINATION ${CMAKE_INSTALL_DATADIR}/doc-base RENAME rc-configurator-guide-${lang})
+        endforeach()
+    endif()
 elseif(RC_DEBIAN)
     message(FATAL_ERROR "cmark is needed for the package's guides (apt-get install cmark)")
 else()
