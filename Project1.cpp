@@ -19,7 +19,19 @@
 
 namespace {
 
-const char Usage[] =
+// The usage text in the interface's language, chosen as the window chooses it.
+const char UsageRussian[] =
+    "Запуск: rc-configurator [--port ИМЯ]\n"
+    "Настраивает приёмник ДУ с двенадцатью выходами через последовательный порт (9600 бит/с,\n"
+    "8N1): считывает его настройки в таблицу, даёт их изменить и записывает обратно. Окно\n"
+    "по-русски, или по-английски, когда язык интерфейса рабочего стола английский.\n"
+    "  --port ИМЯ    вписать ИМЯ в выбор порта при запуске (ttyUSB0, COM3 или путь к устройству)\n"
+    "  --help        показать эту справку и выйти\n"
+    "  --version     показать версию и выйти\n"
+    "Собственные ключи Qt (-platform ИМЯ, -style ИМЯ, -display ИМЯ, ...) передаются Qt.\n"
+    "Об ошибках сообщайте на rc-configurator@example.org.\n";
+
+const char UsageEnglish[] =
     "Usage: rc-configurator [--port NAME]\n"
     "Sets up a twelve-output remote-control receiver over a serial line (9600 bit/s, 8N1):\n"
     "reads its settings into a table, edits them and writes them back. The window is in Russian,\n"
@@ -29,6 +41,13 @@ const char Usage[] =
     "  --version     show the version and exit\n"
     "Qt's own options (-platform NAME, -style NAME, -display NAME, ...) are passed to Qt.\n"
     "Report bugs to rc-configurator@example.org.\n";
+
+// The licence lines of --version in Russian; the English ones are RC_VERSION_NOTICE.
+const char VersionNoticeRussian[] =
+    "Лицензия GPLv3+: GNU GPL версии 3 или более поздней <https://gnu.org/licenses/gpl.html>,\n"
+    "с дополнительным условием: при передаче программы указание её авторов обязательно.\n"
+    "Это свободная программа: её можно изменять и распространять.\n"
+    "НИКАКИХ ГАРАНТИЙ в пределах, допускаемых законом.\n";
 
 const char Program[] = "rc-configurator";
 
@@ -154,15 +173,21 @@ int main(int argc, char* argv[])
 {
     // --help and --version need no display, so they are answered before the application exists.
     std::string error;
-    switch (checkCommandLine(argc, argv, error)) {
+    const Action action = checkCommandLine(argc, argv, error);
+    const bool english = action != Action::Run && action != Action::Bad &&
+                         uiLanguageFor(QLocale().uiLanguages()) == UiLanguage::English;
+    switch (action) {
     case Action::Help:
-        print(Usage, false);
+        print(english ? UsageEnglish : UsageRussian, false);
         return 0;
-    case Action::Version:
-        print(std::string(Program) + ' ' + RC_VERSION + " (" + RC_RELEASE_DATE + ")\n" +
-                  RC_VERSION_NOTICE,
+    case Action::Version: {
+        std::string notice = RC_VERSION_NOTICE;
+        if (!english) // the copyright line as it is, then the licence in Russian
+            notice = notice.substr(0, notice.find('\n') + 1) + VersionNoticeRussian;
+        print(std::string(Program) + ' ' + RC_VERSION + " (" + RC_RELEASE_DATE + ")\n" + notice,
               false);
         return 0;
+    }
     case Action::Bad:
         print(std::string(Program) + ": " + error + "\nTry '" + Program +
                   " --help' for more information.\n",

@@ -1,7 +1,8 @@
 ; The Windows installer of rc-configurator, made with NSIS (Debian's nsis):
 ;   makensis -DVERSION=1.0.0 -DFILES=DIR -DOUT=setup.exe installer.nsi
-; DIR holds rc-configurator.exe, rc-configurator-cli.exe, rc-configurator.ico, LICENSE.txt, NOTICE.txt, README.txt and
-; THIRD-PARTY-NOTICES.txt. "setup.exe /S" installs silently; installing over an older version
+; DIR holds rc-configurator.exe, rc-configurator-cli.exe, rc-configurator.ico, LICENSE.txt,
+; NOTICE.txt, README.txt, THIRD-PARTY-NOTICES.txt and the guides (guide.ru.html, guide.en.html,
+; guide\*.png). "setup.exe /S" installs silently; installing over an older version
 ; removes its files first. The uninstaller is registered with Windows' installed programs.
 ; A 64-bit installer for the 64-bit program (and Wine's wine64 runs it).
 Target amd64-unicode
@@ -13,6 +14,7 @@ Target amd64-unicode
 !define PUBLISHER "Разработчики rc-configurator"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${APP}"
 !define SHORTCUT "$SMPROGRAMS\${TITLE}.lnk"
+!define GUIDE_SHORTCUT "$SMPROGRAMS\${TITLE} — руководство.lnk"
 
 Name "${TITLE} ${VERSION}"
 OutFile "${OUT}"
@@ -66,8 +68,14 @@ Section
     File "${FILES}\NOTICE.txt"
     File "${FILES}\README.txt"
     File "${FILES}\THIRD-PARTY-NOTICES.txt"
+    File "${FILES}\guide.ru.html"
+    File "${FILES}\guide.en.html"
+    SetOutPath "$INSTDIR\guide"
+    File "${FILES}\guide\*.png"
+    SetOutPath "$INSTDIR"
     WriteUninstaller "$INSTDIR\uninstall.exe"
     CreateShortcut "${SHORTCUT}" "$INSTDIR\rc-configurator.exe" "" "$INSTDIR\rc-configurator.ico"
+    CreateShortcut "${GUIDE_SHORTCUT}" "$INSTDIR\guide.ru.html"
 
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${TITLE}"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
@@ -92,8 +100,13 @@ Section "Uninstall"
     Delete "$INSTDIR\NOTICE.txt"
     Delete "$INSTDIR\README.txt"
     Delete "$INSTDIR\THIRD-PARTY-NOTICES.txt"
+    Delete "$INSTDIR\guide.ru.html"
+    Delete "$INSTDIR\guide.en.html"
+    Delete "$INSTDIR\guide\*.png"
+    RMDir "$INSTDIR\guide"
     Delete "$INSTDIR\uninstall.exe"
     RMDir "$INSTDIR"
     Delete "${SHORTCUT}"
+    Delete "${GUIDE_SHORTCUT}"
     DeleteRegKey HKLM "${UNINSTALL_KEY}"
 SectionEnd
