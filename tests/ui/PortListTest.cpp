@@ -192,23 +192,27 @@ TEST_F(PortList, AnAdapterGoneAtOnceAfterPluggingNamesBrltty)
     line.state->fail.open = LineFailure::NotFound;
     window->BComPort1->setLine(std::move(line.line));
     window->show();
-    QString details;
-    Boxes boxes(
-        [&](const SeenBox& seen) {
-            if (QMessageBox* box = openBox(seen.caption))
-                details = box->detailedText();
-            return QString("ОК");
-        },
-        window.get());
-    window->SpeedButton1->click();
-    ASSERT_TRUE(boxes.waitFor(1));
-    EXPECT_EQ(boxes.first().text, QString("Попытка открыть несуществующий COM-порт."));
-    EXPECT_TRUE(details.startsWith("Адаптер 0403:6001 появился как ttyUSB1 и пропал через 1 с. "
-                                   "Так бывает, когда его забирает brltty"))
-        << details.toStdString();
-    EXPECT_TRUE(details.endsWith("sudo ln -s /dev/null /etc/udev/rules.d/85-brltty.rules"));
-    EXPECT_EQ(window->statusText(),
-              QString("Сбой: ttyUSB1 пропал сразу после подключения — его забирает brltty"));
+    {
+        // The first box's watcher goes before the next press, so that it cannot answer the next
+        // box.
+        QString details;
+        Boxes boxes(
+            [&](const SeenBox& seen) {
+                if (QMessageBox* box = openBox(seen.caption))
+                    details = box->detailedText();
+                return QString("ОК");
+            },
+            window.get());
+        window->SpeedButton1->click();
+        ASSERT_TRUE(boxes.waitFor(1));
+        EXPECT_EQ(boxes.first().text, QString("Попытка открыть несуществующий COM-порт."));
+        EXPECT_TRUE(details.startsWith("Адаптер 0403:6001 появился как ttyUSB1 и пропал через 1 с. "
+                                       "Так бывает, когда его забирает brltty"))
+            << details.toStdString();
+        EXPECT_TRUE(details.endsWith("sudo ln -s /dev/null /etc/udev/rules.d/85-brltty.rules"));
+        EXPECT_EQ(window->statusText(),
+                  QString("Сбой: ttyUSB1 пропал сразу после подключения — его забирает brltty"));
+    }
 
     // A port that was there from the start and went: no such guess.
     window->ComboBox25->setText("ttyUSB0");
