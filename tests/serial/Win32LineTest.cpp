@@ -2,6 +2,7 @@
 // cannot show (a device lost while open, refusals of the driver, a registry that cannot be read)
 // is shown by making one Win32 function fail through the line's function table.
 #include "Win32Line.h"
+#include "Platform.h"
 #include "SimProcess.h"
 
 #include "Frames.h"
@@ -65,18 +66,6 @@ HANDLE WINAPI failingEvent(LPSECURITY_ATTRIBUTES, BOOL, BOOL, LPCSTR)
 {
     ::SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
-}
-
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = Deadline)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
 }
 
 // Runs the event loop for a while, for checks that something does not happen.

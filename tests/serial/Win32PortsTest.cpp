@@ -3,6 +3,7 @@
 // of an open refused as busy or missing.
 #include "Win32Ports.h"
 #include "BCPort.h"
+#include "Platform.h"
 #include "Win32Line.h"
 
 #include <QCoreApplication>
@@ -18,18 +19,6 @@
 #include <vector>
 
 namespace {
-
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
-}
 
 // The devices of the Ports class that the fake SetupAPI answers with.
 struct FakeDevice

@@ -1,5 +1,9 @@
 #include "Platform.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+
 #ifdef Q_OS_WIN
 #include <windows.h>
 #endif
@@ -21,4 +25,16 @@ QString missingPortName()
 #else
     return QStringLiteral("/tmp/rc-no-such-port");
 #endif
+}
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    return true;
 }
