@@ -348,7 +348,11 @@ TEST_F(Faults, AReceiverLostDuringTheConfirmationStoresNothing)
             if (box.caption != QString("Внимание!"))
                 return box.buttons.value(0);
             sim->kill();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !window->BComPort1->Connected(); }, Deadline));
+            // The port closed and its loss told over this box (a report queued after the close,
+            // which under Wine can still be waiting when the port is already closed).
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return !window->BComPort1->Connected() && boxes.seen().size() >= 2; },
+                Deadline));
             return answer;
         });
         window->SpeedButton3->click();
