@@ -75,8 +75,7 @@ int main(int argc, char** argv)
     }
     std::sort(times.begin(), times.end());
     std::printf("rc-configurator-cli program, %d units against the paced simulator: port appearing "
-                "to the unit's line, median %.1f ms (min %.1f, max %.1f); the port list is looked "
-                "at every 100 ms\n",
+                "to the unit's line, median %.1f ms (min %.1f, max %.1f)\n",
                 units, times[times.size() / 2], times.front(), times.back());
     return 0;
 }

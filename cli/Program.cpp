@@ -3,6 +3,8 @@
 #include "BCPort.h"
 #include "Commands.h"
 #include "Console.h"
+#include "PortInfo.h"
+#include "PortWatch.h"
 #include "ReceiverLink.h"
 
 #include <QCoreApplication>
@@ -15,13 +17,20 @@
 #include <QTimer>
 
 #include <chrono>
+#include <memory>
+
+#ifndef Q_OS_WIN
+#include "DevWatch.h"
+#endif
 
 namespace {
 
-// How often the port list is looked at while waiting for a port to appear or to go, and for how
-// long a port that has just appeared is tried again when it will not open (the system sets up
-// a new device's rights a moment after the device itself).
-constexpr std::chrono::milliseconds PortPoll{100};
+// The port watch tells when a port may have come or gone; the ports are looked at this often all
+// the same, for what a watch cannot see (a COM port that Wine maps has no entry in the
+// registry's device map) or where none could be set up. For how long a port that has just
+// appeared is tried again when it will not open (the system sets up a new device's rights a
+// moment after the device itself).
+constexpr std::chrono::milliseconds LookInterval{500};
 constexpr std::chrono::milliseconds SettleTime{1000};
 constexpr std::chrono::milliseconds SettleRetry{50};
 
@@ -69,26 +78,65 @@ private:
     QFile m_file;
 };
 
+// A port as the loop last saw it. A unit swapped for the next one between two looks leaves its
+// port's name in place, but the watch has counted its node's removal; where no watch counts
+// them (Windows' COM names) only presence tells.
+struct PortNode
+{
+    bool present = false;
+    int removals = 0;
+
+    bool operator==(const PortNode& other) const
+    {
+        return present == other.present && removals == other.removals;
+    }
+};
+
+bool devicePath(const QString& port)
+{
+    return port.contains(QLatin1Char('/')) || port.contains(QLatin1Char('\\'));
+}
+
 class BenchLoop
 {
 public:
     BenchLoop(const CliArguments& arguments, const Interrupt& interrupt, const rc::Table& table)
         : m_arguments(arguments), m_interrupt(interrupt), m_table(table), m_log(arguments.logFile)
-    {}
+    {
+#ifndef Q_OS_WIN
+        // A device path is watched in its own folder (a link the simulator makes, or one of
+        // /dev/serial/by-id), a listed name in /dev.
+        auto watch = std::make_unique<DevWatch>(devicePath(arguments.port)
+                                                    ? QFileInfo(arguments.port).absolutePath()
+                                                    : QStringLiteral("/dev"),
+                                                std::chrono::milliseconds(0));
+        m_devWatch = watch.get();
+        m_watch = std::move(watch);
+#else
+        m_watch = makeSystemPortWatch();
+#endif
+    }
 
     ExitStatus run();
 
 private:
     QStringList ports() const;
-    bool present(const QString& name) const;
+    PortNode nodeOf(const QString& name) const;
+    // The ports that were not there when the loop started and are on USB.
+    QStringList newUsbPorts() const;
+    QString serialNumberOf(const QString& name) const;
+    // Runs the event loop until the port watch tells a change, a look is due or Ctrl+C has been
+    // pressed; false once it has been pressed `presses` times.
+    bool waitForChange(int presses = 1) const;
     // Runs the event loop for a while; false once Ctrl+C has been pressed `presses` times.
-    bool pause(std::chrono::milliseconds time, int presses = 1) const;
+    bool pause(std::chrono::milliseconds time, int presses) const;
     // The port of the next unit, or nothing when Ctrl+C came first.
     QString waitForPort() const;
-    bool waitUntilGone(const QString& name) const;
+    // Until the node the unit was programmed on is gone (or another stands at its name).
+    bool waitUntilGone(const QString& name, const PortNode& node) const;
     // Empty when the unit took the table, else why not.
     QString programUnit(const QString& name) const;
-    void report(const QString& name, const QString& failure);
+    void report(const QString& name, const QString& serial, const QString& failure);
 
     const CliArguments& m_arguments;
     const Interrupt& m_interrupt;
@@ -96,6 +144,10 @@ private:
     UnitLog m_log;
     TBComPort m_lister;   // only lists ports
     QStringList m_before; // the ports there when the loop started
+    std::unique_ptr<PortWatch> m_watch;
+#ifndef Q_OS_WIN
+    DevWatch* m_devWatch = nullptr; // m_watch, which counts removals
+#endif
     int m_done = 0;
     int m_failed = 0;
 };
@@ -107,11 +159,67 @@ QStringList BenchLoop::ports() const
     return names;
 }
 
-bool BenchLoop::present(const QString& name) const
+PortNode BenchLoop::nodeOf(const QString& name) const
 {
-    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
-        return QFileInfo::exists(name); // a device path, listed nowhere
-    return ports().contains(name);
+    PortNode node;
+#ifndef Q_OS_WIN
+    // A link counts while it leads to a device; it is the link whose removal the watch counts.
+    const QFileInfo path(devicePath(name) ? name : QStringLiteral("/dev/") + name);
+    node.present = path.exists();
+    node.removals = m_devWatch->removals(path.fileName());
+#else
+    node.present = devicePath(name) ? QFileInfo::exists(name) : ports().contains(name);
+#endif
+    return node;
+}
+
+QStringList BenchLoop::newUsbPorts() const
+{
+    QStringList fresh;
+    for (const QString& name : ports()) {
+        if (!m_before.contains(name))
+            fresh << name;
+    }
+    QStringList usb;
+    if (fresh.isEmpty())
+        return usb;
+    // A port on USB is one whose adapter tells its vendor: not a UART of the computer, nor a
+    // Bluetooth or virtual port that appeared meanwhile.
+    for (const PortInfo& info : describeSystemPorts(fresh)) {
+        if (!info.vendorId.isEmpty())
+            usb << info.name;
+    }
+    return usb;
+}
+
+QString BenchLoop::serialNumberOf(const QString& name) const
+{
+    QString listed = name;
+    if (devicePath(name)) {
+        // A link such as /dev/serial/by-id/… leads to the node whose name the system describes.
+        const QFileInfo target(QFileInfo(name).canonicalFilePath());
+        if (target.absolutePath() != QLatin1String("/dev"))
+            return {};
+        listed = target.fileName();
+    }
+    const std::vector<PortInfo> infos = describeSystemPorts({listed});
+    return infos.empty() ? QString() : infos.front().serialNumber;
+}
+
+bool BenchLoop::waitForChange(int presses) const
+{
+    if (m_interrupt.presses() >= presses)
+        return false;
+    QEventLoop loop;
+    QTimer::singleShot(LookInterval, &loop, &QEventLoop::quit);
+    const auto told =
+        QObject::connect(m_watch.get(), &PortWatch::changed, &loop, &QEventLoop::quit);
+    const auto pressed =
+        QObject::connect(&m_interrupt, &Interrupt::interrupted, &loop, &QEventLoop::quit);
+    loop.exec();
+    QObject::disconnect(told);
+    QObject::disconnect(pressed);
+    return m_interrupt.presses() < presses;
 }
 
 bool BenchLoop::pause(std::chrono::milliseconds time, int presses) const
@@ -129,26 +237,23 @@ bool BenchLoop::pause(std::chrono::milliseconds time, int presses) const
 
 QString BenchLoop::waitForPort() const
 {
-    while (pause(PortPoll)) {
+    do {
         if (!m_arguments.port.isEmpty()) {
-            if (present(m_arguments.port))
+            if (nodeOf(m_arguments.port).present)
                 return m_arguments.port;
-            continue;
+        } else if (const QStringList usb = newUsbPorts(); !usb.isEmpty()) {
+            return usb.front();
         }
-        for (const QString& name : ports()) {
-            if (!m_before.contains(name))
-                return name;
-        }
-    }
+    } while (waitForChange());
     return {};
 }
 
-bool BenchLoop::waitUntilGone(const QString& name) const
+bool BenchLoop::waitUntilGone(const QString& name, const PortNode& node) const
 {
-    while (pause(PortPoll)) {
-        if (!present(name))
+    do {
+        if (!(nodeOf(name) == node))
             return true;
-    }
+    } while (waitForChange());
     return false;
 }
 
@@ -181,10 +286,9 @@ QString BenchLoop::programUnit(const QString& name) const
     }
 }
 
-void BenchLoop::report(const QString& name, const QString& failure)
+void BenchLoop::report(const QString& name, const QString& serial, const QString& failure)
 {
     const QDateTime now = QDateTime::currentDateTime();
-    const QString serial; // the adapter's serial number, where the system tells it
     const QString result = failure.isEmpty()
                                ? QCoreApplication::translate("Cli", "готово")
                                : QCoreApplication::translate("Cli", "не готово: %1").arg(failure);
@@ -209,8 +313,12 @@ ExitStatus BenchLoop::run()
         const QString name = waitForPort();
         if (name.isEmpty())
             break;
-        report(name, programUnit(name)); // a Ctrl+C now still lets this unit go through
-        if (m_interrupt.raised() || !waitUntilGone(name))
+        // Taken before the unit is programmed: a unit pulled out in the middle, and the next one
+        // put in, is still seen to go.
+        const PortNode node = nodeOf(name);
+        const QString serial = serialNumberOf(name);
+        report(name, serial, programUnit(name)); // a Ctrl+C now still lets this unit go through
+        if (m_interrupt.raised() || !waitUntilGone(name, node))
             break;
     }
     writeOut(

@@ -6,10 +6,11 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
-DevWatch::DevWatch(const QString& folder, QObject* parent) : PortWatch(parent)
+DevWatch::DevWatch(const QString& folder, std::chrono::milliseconds settle, QObject* parent)
+    : PortWatch(parent)
 {
     m_settle.setSingleShot(true);
-    m_settle.setInterval(Settle);
+    m_settle.setInterval(settle);
     connect(&m_settle, &QTimer::timeout, this, &PortWatch::changed);
 
     m_fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
@@ -32,13 +33,35 @@ DevWatch::~DevWatch()
         ::close(m_fd);
 }
 
+int DevWatch::removals(const QString& name)
+{
+    if (readEvents())
+        m_settle.start();
+    return m_removals.value(name);
+}
+
 void DevWatch::handleEvents()
 {
-    // What the events say is not needed, only that there were some: the list is read again.
+    if (readEvents())
+        m_settle.start();
+}
+
+bool DevWatch::readEvents()
+{
+    // Whoever listens reads the list again; only the nodes that went are counted here.
+    bool any = false;
     alignas(inotify_event) char buffer[4096];
-    while (::read(m_fd, buffer, sizeof(buffer)) > 0) {
+    ssize_t size;
+    while (m_fd >= 0 && (size = ::read(m_fd, buffer, sizeof(buffer))) > 0) {
+        any = true;
+        for (ssize_t at = 0; at + ssize_t(sizeof(inotify_event)) <= size;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            if ((event->mask & (IN_DELETE | IN_MOVED_FROM)) && event->len > 0)
+                ++m_removals[QFile::decodeName(event->name)];
+            at += ssize_t(sizeof(inotify_event)) + event->len;
+        }
     }
-    m_settle.start();
+    return any;
 }
 
 std::unique_ptr<PortWatch> makeSystemPortWatch()

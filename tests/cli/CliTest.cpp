@@ -473,10 +473,9 @@ protected:
     std::unique_ptr<SimProcess> sim;
 };
 
-// Disabled until the loop follows the port watch: it looks at the port every 100 ms, so a unit
-// unplugged and the next plugged in within one look (as this test does, with the simulator's link
-// made again at once) is not seen to go, and the loop waits for good.
-TEST_F(CliProgram, DISABLED_TwoUnitsStoreAndAThirdThatDoesNotIsToldLoudly)
+// Each unit is unplugged and the next plugged in at once: the simulator's link is made again
+// before the loop can have looked.
+TEST_F(CliProgram, TwoUnitsStoreAndAThirdThatDoesNotIsToldLoudly)
 {
     {
         QFile old(log());

@@ -229,6 +229,22 @@ TEST(DevWatch, TellsOnceForNodesMadeAndRemoved)
     EXPECT_EQ(changed.count(), 2);
 }
 
+// A unit unplugged and the next one plugged in at once leave the name in the folder; the count of
+// its removals, read with nothing else run in between, shows the swap.
+TEST(DevWatch, CountsANodeRemovedAndMadeAgainAtOnce)
+{
+    QTemporaryDir dev;
+    DevWatch watch(dev.path());
+    const QString node = dev.filePath("ttyUSB0");
+    ASSERT_TRUE(QFile(node).open(QIODevice::WriteOnly));
+    EXPECT_EQ(watch.removals("ttyUSB0"), 0);
+    ASSERT_TRUE(QFile::remove(node));
+    ASSERT_TRUE(QFile(node).open(QIODevice::WriteOnly));
+    ASSERT_TRUE(QFile::rename(node, dev.filePath("ttyUSB1")));
+    EXPECT_EQ(watch.removals("ttyUSB0"), 2);
+    EXPECT_EQ(watch.removals("ttyUSB1"), 0);
+}
+
 TEST(DevWatch, AFolderThatCannotBeWatchedTellsNothing)
 {
     DevWatch watch("/nonexistent-folder");
