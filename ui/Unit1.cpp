@@ -388,6 +388,8 @@ void TForm1::handlePortClosed()
 
 bool TForm1::event(QEvent* event)
 {
+    if (event->type() == QEvent::PaletteChange)
+        holdLookOnActivation();
     if (event->type() == QEvent::WindowActivate) {
         // With no control to return to, the focus goes to the first in the keyboard order.
         QWidget* focused = focusWidget();

@@ -152,6 +152,7 @@ private:
     // The controls, made and placed (Unit1Controls.cpp).
     void createControls();
     void setUpWindow();
+    void holdLookOnActivation();
     void createToolPanel();
     void createColumns();
     FormRows::Controls createRows();

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPalette>
 #include <QStatusBar>
 #include <QToolButton>
 
@@ -105,9 +106,29 @@ void TForm1::setUpWindow()
     setWindowIcon(pictureIcon("window", WindowIconSizes));
     setFont(sansFont(11, false));
     setFixedSize(ClientWidth, ClientHeight);
+    holdLookOnActivation();
     // The window itself can hold the focus (set from code only), so that disabling the port
     // selector leaves it there instead of in the next field.
     setFocusPolicy(Qt::NoFocus);
+}
+
+// On Windows the controls are drawn alike in the active window and in an inactive one (only a
+// selection's colour differed), and Qt then leaves them be when the window's activation changes.
+// Otherwise each box that opens or closes repaints all 37 row controls before anything else
+// happens; under Wine, where one takes 1-3 ms to draw, the write waited 90-160 ms after "Да" for
+// that. Made again when the system's palette changes.
+void TForm1::holdLookOnActivation()
+{
+#ifdef Q_OS_WIN
+    QPalette look = palette();
+    if (look.isEqual(QPalette::Active, QPalette::Inactive))
+        return;
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        const auto r = QPalette::ColorRole(role);
+        look.setBrush(QPalette::Inactive, r, look.brush(QPalette::Active, r));
+    }
+    setPalette(look);
+#endif
 }
 
 void TForm1::createToolPanel()

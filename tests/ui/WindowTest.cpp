@@ -424,6 +424,45 @@ TEST(Boxes, ClosedPortBoxesAreUnownedAndLeaveTheWindowUsable)
     }
 }
 
+#ifdef Q_OS_WIN
+// A box opening over the window and closing again changes the window's activation twice; the
+// rows must not be repainted for it, or the write after "Да" waits for all of them under Wine.
+TEST(Boxes, TheWindowsActivationChangingRepaintsNoRow)
+{
+    TForm1 window(portsOf({}));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    struct PaintCount : QObject
+    {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } count;
+    for (QWidget* row :
+         {static_cast<QWidget*>(window.Edit7), static_cast<QWidget*>(window.ComboBox13)})
+        row->installEventFilter(&count);
+    for (const QEvent::Type type : {QEvent::WindowDeactivate, QEvent::WindowActivate}) {
+        QEvent change(type);
+        QCoreApplication::sendEvent(&window, &change);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(count.paints, 0);
+    // The look is kept when the system's palette changes, as between a light and a dark theme.
+    const QPalette original = QApplication::palette();
+    QPalette dark = original;
+    dark.setColor(QPalette::Active, QPalette::Base, Qt::black);
+    QApplication::setPalette(dark);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.palette().color(QPalette::Active, QPalette::Base), QColor(Qt::black));
+    EXPECT_EQ(window.palette().color(QPalette::Inactive, QPalette::Base), QColor(Qt::black));
+    QApplication::setPalette(original);
+}
+#endif
+
 TEST(Boxes, AboutBoxHasSevenLinesNoIconNoOwner)
 {
     TForm1 window(portsOf({}));
