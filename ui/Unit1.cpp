@@ -390,6 +390,7 @@ bool TForm1::event(QEvent* event)
 {
     if (event->type() == QEvent::PaletteChange)
         holdLookOnActivation();
+    setIconOnceDrawn(event->type());
     if (event->type() == QEvent::WindowActivate) {
         // With no control to return to, the focus goes to the first in the keyboard order.
         QWidget* focused = focusWidget();

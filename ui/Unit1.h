@@ -153,6 +153,7 @@ private:
     void createControls();
     void setUpWindow();
     void holdLookOnActivation();
+    void setIconOnceDrawn(QEvent::Type type);
     void createToolPanel();
     void createColumns();
     FormRows::Controls createRows();
@@ -180,6 +181,7 @@ private:
     RowMarks* m_marks = nullptr;
     QString m_lastTableFile; // suggested by the next file dialog
     bool m_placed = false;
+    bool m_iconGiven = false; // the window icon, given once the window has been drawn
 };
 
 // The main window, once created.

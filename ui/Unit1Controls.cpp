@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QPalette>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
 
 #include <iterator>
@@ -103,7 +104,6 @@ void TForm1::setUpWindow()
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(tr("Конфигуратор приёмника ДУ"));
-    setWindowIcon(pictureIcon("window", WindowIconSizes));
     setFont(sansFont(11, false));
     setFixedSize(ClientWidth, ClientHeight);
     holdLookOnActivation();
@@ -129,6 +129,18 @@ void TForm1::holdLookOnActivation()
     }
     setPalette(look);
 #endif
+}
+
+// The window icon is given once the window has been drawn for the first time: on X the
+// pictures of all eight sizes, up to 256 px, are read and sent whole to the server, and that took
+// 10 ms of the start before the window could be mapped. The desktop shows the entry's own icon
+// meanwhile.
+void TForm1::setIconOnceDrawn(QEvent::Type type)
+{
+    if (type != QEvent::Paint || m_iconGiven)
+        return;
+    m_iconGiven = true;
+    QTimer::singleShot(0, this, [this] { setWindowIcon(pictureIcon("window", WindowIconSizes)); });
 }
 
 void TForm1::createToolPanel()

@@ -4,6 +4,8 @@
 #include "ComboBox.h"
 #include "Compare.h"
 #include "Language.h"
+#include "Platform.h"
+#include "Platform.h"
 #include "RowMarks.h"
 #include "TableFile.h"
 #include "Unit1.h"
@@ -176,6 +178,7 @@ TEST_P(Look, PicturesAreDrawnAtTheScreensResolution)
         EXPECT_EQ(shown.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), drawn);
     }
     // The window icon: a drawing at least as big as the screen needs for 32 points.
+    ASSERT_TRUE(waitUntil([&] { return !window.windowIcon().isNull(); }));
     const QIcon icon = window.windowIcon();
     bool bigEnough = false;
     for (const QSize& size : icon.availableSizes())

@@ -114,7 +114,9 @@ TEST(StartUp, CaptionTitleAndFixedClientArea)
     EXPECT_EQ(window.size(), QSize(439, 415));
     EXPECT_EQ(window.minimumSize(), QSize(439, 415));
     EXPECT_EQ(window.maximumSize(), QSize(439, 415));
-    EXPECT_FALSE(window.windowIcon().isNull());
+    // The icon comes once the window has been drawn.
+    window.show();
+    EXPECT_TRUE(waitUntil([&] { return !window.windowIcon().isNull(); }));
 }
 
 TEST(StartUp, EveryControlUnderItsNameInItsPlace)
