@@ -16,6 +16,19 @@ namespace {
 
 const char Program[] = "rc-configurator-cli";
 
+// Qt says in four lines on standard error when the environment's locale is not a UTF-8 one (or is
+// not installed), and then takes C.UTF-8 for characters, which is what this program needs. That
+// would break the rule of one line a failure; Qt's other messages pass on as they are.
+QtMessageHandler qtMessages = nullptr;
+
+void passQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type == QtWarningMsg && text.startsWith(QLatin1String("Detected locale ")))
+        return;
+    if (qtMessages)
+        qtMessages(type, context, text);
+}
+
 void sayFailure(const QString& message)
 {
     if (!message.isEmpty())
@@ -26,6 +39,7 @@ void sayFailure(const QString& message)
 
 int main(int argc, char* argv[])
 {
+    qtMessages = qInstallMessageHandler(passQtMessage);
     QCoreApplication app(argc, argv);
     const CliArguments arguments = parseArguments(QCoreApplication::arguments().mid(1));
     // From here on Ctrl+C ends a command cleanly; the bench loop takes two presses, the first
