@@ -25,6 +25,10 @@
 #include <string_view>
 #include <vector>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 constexpr int ClientWidth = 439;
@@ -134,13 +138,19 @@ void TForm1::holdLookOnActivation()
 // The window icon is given once the window has been drawn for the first time: on X the
 // pictures of all eight sizes, up to 256 px, are read and sent whole to the server, and that took
 // 10 ms of the start before the window could be mapped. The desktop shows the entry's own icon
-// meanwhile.
+// meanwhile. The pictures and their copies for the server take a megabyte for a moment, which
+// then goes back to the system instead of staying in the program's heap.
 void TForm1::setIconOnceDrawn(QEvent::Type type)
 {
     if (type != QEvent::Paint || m_iconGiven)
         return;
     m_iconGiven = true;
-    QTimer::singleShot(0, this, [this] { setWindowIcon(pictureIcon("window", WindowIconSizes)); });
+    QTimer::singleShot(0, this, [this] {
+        setWindowIcon(pictureIcon("window", WindowIconSizes));
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
+    });
 }
 
 void TForm1::createToolPanel()
