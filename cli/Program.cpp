@@ -292,15 +292,18 @@ void BenchLoop::report(const QString& name, const QString& serial, const QString
     const QString result = failure.isEmpty()
                                ? QCoreApplication::translate("Cli", "готово")
                                : QCoreApplication::translate("Cli", "не готово: %1").arg(failure);
+    // A failure is said in capitals, but the port and the serial number stay as they are: in
+    // capitals they would name another device.
     const QString line = QStringLiteral("%1 %2 %3 %4")
                              .arg(now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), name,
-                                  serial.isEmpty() ? QStringLiteral("-") : serial, result);
+                                  serial.isEmpty() ? QStringLiteral("-") : serial,
+                                  failure.isEmpty() ? result : result.toUpper());
     if (failure.isEmpty()) {
         ++m_done;
         writeOut(line + QLatin1Char('\n'));
     } else {
         ++m_failed;
-        writeOut(QLatin1Char('\a') + line.toUpper() + QLatin1Char('\n'));
+        writeOut(QLatin1Char('\a') + line + QLatin1Char('\n'));
     }
     m_log.write(
         {now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODate), name, serial, result});

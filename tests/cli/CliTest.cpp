@@ -507,7 +507,7 @@ TEST_F(CliProgram, TwoUnitsStoreAndAThirdThatDoesNotIsToldLoudly)
             << lines[unit].toStdString();
     EXPECT_TRUE(lines[2].startsWith(QLatin1Char('\a'))) << lines[2].toStdString();
     EXPECT_TRUE(lines[2].endsWith(
-        QStringLiteral(" - НЕ ГОТОВО: ОТЛИЧАЮТСЯ ВЫХОДЫ 06, 07, 08, 09, 10, 11, 12")))
+        port() + QStringLiteral(" - НЕ ГОТОВО: ОТЛИЧАЮТСЯ ВЫХОДЫ 06, 07, 08, 09, 10, 11, 12")))
         << lines[2].toStdString();
     EXPECT_EQ(lines[3], QStringLiteral("Готово: 2, не готово: 1"));
 
