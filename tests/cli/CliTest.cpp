@@ -378,7 +378,11 @@ TEST_F(CliReceiver, AReceiverLostAfterTheWriteIsAPortFailure)
     sim->kill();
     const CliRun run = finish(cli);
     EXPECT_EQ(run.status, 3);
-    expectOneErrorLine(run, QStringLiteral("Связь с портом потеряна."));
+    // Whichever the link meets first: the hang-up while it waits, or the next request, which
+    // cannot be written (so with Qt 6.8 on Debian 13).
+    const QString lost = QStringLiteral("Связь с портом потеряна.");
+    expectOneErrorLine(run,
+                       run.err.contains(lost) ? lost : QStringLiteral("Ошибка записи в порт."));
 }
 
 TEST_F(CliReceiver, WatchPrintsEachCodeAlsoAfterAStrayByte)
