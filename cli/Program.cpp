@@ -26,10 +26,9 @@
 namespace {
 
 // The port watch tells when a port may have come or gone; the ports are looked at this often all
-// the same, for what a watch cannot see (a COM port that Wine maps has no entry in the
-// registry's device map) or where none could be set up. For how long a port that has just
-// appeared is tried again when it will not open (the system sets up a new device's rights a
-// moment after the device itself).
+// the same, where no watch could be set up (a folder such as /dev/serial/by-id is made only with
+// its first device). For how long a port that has just appeared is tried again when it will not
+// open (the system sets up a new device's rights a moment after the device itself).
 constexpr std::chrono::milliseconds LookInterval{500};
 constexpr std::chrono::milliseconds SettleTime{1000};
 constexpr std::chrono::milliseconds SettleRetry{50};
