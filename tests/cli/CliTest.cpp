@@ -61,7 +61,12 @@ void start(QProcess& cli, const QStringList& args, const QProcessEnvironment& en
 {
     cli.setProcessEnvironment(env);
     cli.start(program(), args);
-    ASSERT_TRUE(cli.waitForStarted(Deadline)) << program().toStdString();
+    // Under Wine a start has failed at once, now and then, on a machine busy with two builds;
+    // it is tried once more there, and the reason is told if that fails too.
+    if (underWine() && !cli.waitForStarted(Deadline) && cli.error() == QProcess::FailedToStart)
+        cli.start(program(), args);
+    ASSERT_TRUE(cli.waitForStarted(Deadline))
+        << program().toStdString() << ": " << cli.errorString().toStdString();
 }
 
 CliRun finish(QProcess& cli)
