@@ -51,8 +51,8 @@ const CommandForm Commands[] = {
     {CliCommand::Program, "program", 1, 0, false, "program FILE [--port PORT] [--log LOG.csv]",
      "write and verify FILE into one receiver after another",
      "The bench loop: checks the table file FILE once, then for each receiver waits for its port\n"
-     "to appear (PORT, or else any port that was not there when the loop started), writes FILE\n"
-     "and verifies it as 'write --verify' does, prints one line (time, port, the adapter's\n"
+     "to appear (PORT, or else any USB port that was not there when the loop started), writes\n"
+     "FILE and verifies it as 'write --verify' does, prints one line (time, port, the adapter's\n"
      "serial number where known, result) and waits for the port to go away. A unit that failed\n"
      "is told with a bell and in capitals, and never counted as done.\n"
      "  --port PORT   the port the receivers are plugged into\n"
