@@ -22,7 +22,10 @@ case $rc_qt_version in
 6.8.*)
     # 6.8's configure turns -no-freetype and -no-harfbuzz into settings nothing reads any more,
     # and would build both in: the features themselves are named off, as 6.4 has them.
-    rc_qt_options+=(-no-feature-freetype -no-feature-harfbuzz)
+    # Its font database declares its DirectWrite font loader where DirectWrite is on, but
+    # defines it only where Direct2D is on too, so DirectWrite without Direct2D does not build;
+    # without Direct2D 6.8 uses nothing of DirectWrite anyway (GDI draws the fonts, as in 6.4).
+    rc_qt_options+=(-no-feature-freetype -no-feature-harfbuzz -no-feature-directwrite)
     ;;
 esac
 
