@@ -22,10 +22,15 @@ case $rc_qt_version in
 6.8.*)
     # 6.8's configure turns -no-freetype and -no-harfbuzz into settings nothing reads any more,
     # and would build both in: the features themselves are named off, as 6.4 has them.
-    # Its font database declares its DirectWrite font loader where DirectWrite is on, but
-    # defines it only where Direct2D is on too, so DirectWrite without Direct2D does not build;
-    # without Direct2D 6.8 uses nothing of DirectWrite anyway (GDI draws the fonts, as in 6.4).
-    rc_qt_options+=(-no-feature-freetype -no-feature-harfbuzz -no-feature-directwrite)
+    # Its Windows font database compiles only with DirectWrite and Direct2D both on: without
+    # Direct2D it declares a DirectWrite font loader that it never defines, and without
+    # DirectWrite it still names DirectWrite's types. So 6.8 keeps Direct2D.
+    rc_qt_68=()
+    for option in "${rc_qt_options[@]}"; do
+        [ "$option" = -no-direct2d ] || rc_qt_68+=("$option")
+    done
+    rc_qt_options=("${rc_qt_68[@]}" -no-feature-freetype -no-feature-harfbuzz)
+    unset rc_qt_68 option
     ;;
 esac
 
