@@ -169,18 +169,19 @@ LineFailure Win32Line::open(const QString& name, const LineSettings& settings, E
     // The events to watch have no failure of their own: the device refused to be opened.
     if (!m_api.SetCommMask(m_device, WatchedEvents))
         return failOpen(LineFailure::QueuesOrOtherRefusal);
+    // A line without modem status lines (Wine's pseudo-terminal) cannot watch their changes,
+    // which nothing here listens to: watch the rest. This is asked before the first wait:
+    // Wine 8 refuses a wait that includes them, but Wine 10 never returns from it.
+    DWORD modemStatus = 0;
+    if (!m_api.GetCommModemStatus(m_device, &modemStatus) && noModemControl(::GetLastError()) &&
+        !m_api.SetCommMask(m_device, WatchedEvents & ~ModemStatusEvents))
+        return failOpen(LineFailure::QueuesOrOtherRefusal);
 
     m_events = std::move(events);
     m_notifier->setEnabled(true);
     m_check->start();
-    // A line without modem status (Wine's pseudo-terminal) refuses to watch for its changes,
-    // which nothing here listens to: watch the rest.
-    DWORD error = armWatch();
-    if (error == ERROR_NOT_SUPPORTED &&
-        m_api.SetCommMask(m_device, WatchedEvents & ~ModemStatusEvents))
-        error = armWatch();
-    // Any other refusal is the line lost, told once the port is open, from the event loop.
-    if (error != ERROR_SUCCESS) {
+    // A refusal to watch is the line lost, told once the port is open, from the event loop.
+    if (armWatch() != ERROR_SUCCESS) {
         QTimer::singleShot(0, m_notifier.get(), [this] {
             if (m_watchState == Watch::Refused)
                 tellLost();

@@ -37,6 +37,7 @@ struct Win32Api
     decltype(&::SetCommMask) SetCommMask = ::SetCommMask;
     decltype(&::WaitCommEvent) WaitCommEvent = ::WaitCommEvent;
     decltype(&::ClearCommError) ClearCommError = ::ClearCommError;
+    decltype(&::GetCommModemStatus) GetCommModemStatus = ::GetCommModemStatus;
     decltype(&::ReadFile) ReadFile = ::ReadFile;
     decltype(&::WriteFile) WriteFile = ::WriteFile;
     decltype(&::GetOverlappedResult) GetOverlappedResult = ::GetOverlappedResult;

@@ -206,6 +206,44 @@ TEST_F(Win32LineOnSimulator, LineIsSetUpAsTheReceiverNeeds)
                           EV_RX80FULL));
 }
 
+// A device with modem status lines has their changes watched too; Wine's pseudo-terminal has
+// none, and a wait that includes them would be refused (Wine 8) or never return (Wine 10).
+TEST_F(Win32LineOnSimulator, TheModemLinesAreWatchedOnlyWhereTheDeviceHasThem)
+{
+    static DWORD watched;
+    const struct
+    {
+        const char* what;
+        decltype(Win32Api::GetCommModemStatus) modemStatus;
+        DWORD expected;
+    } cases[] = {
+        {"a pseudo-terminal", ::GetCommModemStatus, WatchedEvents & ~ModemStatusEvents},
+        {"a device that has them",
+         [](HANDLE, LPDWORD status) -> BOOL {
+             *status = MS_CTS_ON | MS_DSR_ON;
+             return TRUE;
+         },
+         WatchedEvents},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        watched = 0;
+        Win32Api probed = api;
+        probed.GetCommModemStatus = c.modemStatus;
+        // Only the mask in force is of interest: the wait is refused, which loses the line.
+        probed.WaitCommEvent = [](HANDLE h, LPDWORD, LPOVERLAPPED) -> BOOL {
+            ::GetCommMask(h, &watched);
+            ::SetLastError(ERROR_ACCESS_DENIED);
+            return FALSE;
+        };
+        Win32Line line(probed);
+        losses = 0;
+        ASSERT_EQ(open(line), LineFailure::None);
+        ASSERT_TRUE(waitUntil([&] { return losses > 0; }));
+        EXPECT_EQ(watched, c.expected);
+    }
+}
+
 TEST(Win32Line, PortThatNoDeviceBearsIsNotFound)
 {
     Win32Line line;
