@@ -11,6 +11,7 @@
 #include "RowMarks.h"
 
 #include <QAction>
+#include <QFontDatabase>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -36,12 +37,27 @@ constexpr int ClientHeight = 415;
 constexpr int RowPitch = 24;
 
 // The layout was made for "MS Sans Serif". Where it is missing, a condensed sans keeps every
-// text inside its control (the ordinary DejaVu Sans is too wide for the row labels).
+// text inside its control (the ordinary DejaVu Sans is too wide for the row labels). A face
+// without Cyrillic letters is passed over: the interface's texts would come out in a wider
+// face the system picks for them, as with Wine 10's Latin-only bitmap "MS Sans Serif" (a
+// status line of 432 pixels in a bar with room for 413).
+QStringList layoutFaces()
+{
+    const QStringList faces = {QStringLiteral("MS Sans Serif"),
+                               QStringLiteral("Microsoft Sans Serif"),
+                               QStringLiteral("DejaVu Sans Condensed")};
+    QStringList drawing;
+    for (const QString& face : faces) {
+        if (QFontDatabase::writingSystems(face).contains(QFontDatabase::Cyrillic))
+            drawing.append(face);
+    }
+    return drawing.isEmpty() ? faces : drawing;
+}
+
 QFont sansFont(int pixelSize, bool bold)
 {
     QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                      QStringLiteral("DejaVu Sans Condensed")});
+    font.setFamilies(layoutFaces());
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixelSize);
     font.setBold(bold);

@@ -5,7 +5,6 @@
 #include "Compare.h"
 #include "Language.h"
 #include "Platform.h"
-#include "Platform.h"
 #include "RowMarks.h"
 #include "TableFile.h"
 #include "Unit1.h"
@@ -13,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -139,6 +139,9 @@ TEST(Faces, TextsAreDrawnInTheLayoutsSansFaces)
                                                       window.GroupBox1, window.ComboBox25}) {
         const QString family = QFontInfo(w->font()).family();
         EXPECT_TRUE(faces.contains(family))
+            << w->objectName().toStdString() << ": " << family.toStdString();
+        // One that draws the Russian texts itself.
+        EXPECT_TRUE(QFontDatabase::writingSystems(family).contains(QFontDatabase::Cyrillic))
             << w->objectName().toStdString() << ": " << family.toStdString();
     }
 }

@@ -300,7 +300,9 @@ TEST(StatusTexts, EveryTextFitsTheBarWhole)
     };
     for (const auto& say : says) {
         say();
-        EXPECT_FALSE(status.text().contains(QChar(0x2026))) << status.text().toStdString();
+        // A face without the ellipsis elides with three dots.
+        EXPECT_FALSE(status.text().contains(QChar(0x2026)) || status.text().contains("..."))
+            << status.text().toStdString();
     }
     // Every output number stays, late or not.
     status.compared({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, ReadWatch::Reply::Late);
