@@ -13,6 +13,10 @@ rc_packages=(g++ make cmake pkg-config qt6-base-dev qt6-serialport-dev libqt6ser
 # fonts Wine offers for "MS Sans Serif" and Tahoma.
 rc_windows_packages=(g++-mingw-w64-x86-64-posix dpkg-dev googletest wine64 fonts-wine xvfb)
 
+# What only the tests need: ImageMagick, with which the guide's pictures are remade in one run
+# (scripts/screenshot --guide); without it that test is skipped.
+rc_test_packages=(imagemagick)
+
 # The clang runtime of the fuzz run and the sanitizers: the metapackage that follows the
 # default clang (Debian 13: 19), or, in an archive without it, Debian 12's clang 14's own.
 rc_clang_packages=(clang "libclang-rt-dev|libclang-rt-14-dev")
