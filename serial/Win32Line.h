@@ -74,7 +74,8 @@ DCB lineControl(const LineSettings& settings);
 // The timeouts as the system takes them: a negative value is all bits set.
 COMMTIMEOUTS lineTimeouts(const TComTimeouts& timeouts);
 
-// Switching DTR or RTS failed for want of modem control, which is no failure of the line.
+// A request on the modem lines (switching DTR or RTS, reading their status) failed for want of
+// modem control, which is no failure of the line.
 bool noModemControl(DWORD error);
 
 class Win32Line : public SerialLine

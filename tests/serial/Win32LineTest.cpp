@@ -167,7 +167,7 @@ TEST_F(Win32LineOnSimulator, LineIsSetUpAsTheReceiverNeeds)
     };
     api.SetCommMask = [](HANDLE h, DWORD given) -> BOOL {
         if (mask == 0)
-            mask = given; // the first: Wine's pseudo-terminal refuses the modem's events then
+            mask = given; // the first: a pseudo-terminal, without modem lines, gets a second
         return ::SetCommMask(h, given);
     };
     api.SetupComm = [](HANDLE h, DWORD in, DWORD out) -> BOOL {
