@@ -1,3 +1,5 @@
+// The console program's command table, and the parse of a command line against it: each
+// command with the operands and options it takes, and its help.
 #include "Arguments.h"
 
 namespace {

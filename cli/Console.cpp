@@ -1,3 +1,5 @@
+// Standard output and error as the console program writes them, and Ctrl+C turned into a
+// signal of the main thread's event loop, on Linux and on Windows.
 #include "Console.h"
 
 #include <QCoreApplication>
@@ -90,6 +92,11 @@ void writeError(const QString& text)
 #else
     write(stderr, text);
 #endif
+}
+
+void writeLine(const QString& line)
+{
+    writeOut(line + QLatin1Char('\n'));
 }
 
 Interrupt::Interrupt(int handled, QObject* parent) : QObject(parent)

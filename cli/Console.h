@@ -9,6 +9,8 @@
 // Russian shows whatever the console's code page.
 void writeOut(const QString& text);
 void writeError(const QString& text);
+// writeOut of line and a line end.
+void writeLine(const QString& line);
 
 // Ctrl+C (on Linux SIGINT and SIGTERM; on Windows the console's Ctrl+C, Ctrl+Break and close),
 // told as a signal from the event loop of the main thread, press by press. Made once, in the

@@ -1,3 +1,5 @@
+// The receiver on an open port: requests sent, pieces received gathered into replies and
+// code notices, and the local event loop that waits for them.
 #include "ReceiverLink.h"
 
 #include "Console.h"

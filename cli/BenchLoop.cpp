@@ -1,11 +1,13 @@
-#include "Program.h"
+// The bench loop: waits for each unit's port, programs the unit through the same steps as
+// write --verify, tells the result on a line and in the log, and waits for the unit to go.
+#include "BenchLoop.h"
 
 #include "BCPort.h"
-#include "Commands.h"
 #include "Console.h"
 #include "PortInfo.h"
 #include "PortWatch.h"
 #include "ReceiverLink.h"
+#include "Steps.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -273,7 +275,7 @@ QString BenchLoop::programUnit(const QString& name) const
             }
             pause(SettleRetry, 2);
         }
-        const QString differing = writeAndVerify(link, m_table);
+        const QString differing = writeTable(link, m_table, ReadBack::Verify, Progress::Quiet);
         if (!differing.isEmpty())
             return QCoreApplication::translate("Cli", "Отличаются выходы %1").arg(differing);
         return {};
@@ -331,8 +333,8 @@ ExitStatus BenchLoop::run()
 
 } // namespace
 
-ExitStatus runProgram(const CliArguments& arguments, const Interrupt& interrupt,
-                      const rc::Table& table)
+ExitStatus runBenchLoop(const CliArguments& arguments, const Interrupt& interrupt,
+                        const rc::Table& table)
 {
     return BenchLoop(arguments, interrupt, table).run();
 }

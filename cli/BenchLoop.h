@@ -1,0 +1,14 @@
+// The bench loop of the program command: one table into one receiver after another, each
+// written and verified as its port appears, with one line per unit on standard output and in a
+// CSV log.
+#pragma once
+
+#include "Arguments.h"
+#include "Failure.h"
+#include "TableFile.h"
+
+class Interrupt;
+
+// table is the checked FILE of the arguments.
+ExitStatus runBenchLoop(const CliArguments& arguments, const Interrupt& interrupt,
+                        const rc::Table& table);

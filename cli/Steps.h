@@ -1,0 +1,52 @@
+// The steps the console program's commands and its bench loop are made of: a table file loaded
+// as the window loads it, the receiver asked for its settings, a table written and read back.
+// Failures are thrown as CliFailure (or ESerialError from the port).
+#pragma once
+
+#include "Failure.h"
+#include "Frames.h"
+#include "TableFile.h"
+
+#include <QString>
+
+#include <chrono>
+
+class ReceiverLink;
+
+// How long the receiver has to answer: a read as the window waits for it, and a read back after
+// a write, which is asked again while the receiver may still be storing.
+namespace CliTiming {
+constexpr std::chrono::milliseconds Reply{1000};
+constexpr std::chrono::milliseconds Verify{3000};
+constexpr std::chrono::milliseconds VerifyRetry{250};
+} // namespace CliTiming
+
+// The table file, checked as the window's load checks it; refused with the window's message.
+rc::Table loadTable(const QString& path);
+
+// The receiver's settings reply, asked for again every retryEvery until within has passed;
+// without one, noAnswer (a text of the "Cli" context) is thrown as no answer.
+rc::Bytes askSettings(ReceiverLink& link, std::chrono::milliseconds within,
+                      std::chrono::milliseconds retryEvery, const char* noAnswer);
+
+// Prints each output where the reply differs from the table; returns the numbers of those that
+// differ ("06, 07"), empty when none does.
+QString printDifferences(const rc::Table& table, const rc::Bytes& reply);
+
+// What writeTable does after sending the frame.
+enum class ReadBack
+{
+    No,
+    Verify, // reads the receiver back, then closes the port
+};
+enum class Progress
+{
+    Quiet,
+    Print, // says the frame was sent and prints each output that differs
+};
+
+// Sends the write frame of the table on the open link and, with ReadBack::Verify, reads the
+// receiver back: the numbers of the outputs that differ, empty when the receiver holds the
+// table (and always without a read back).
+QString writeTable(ReceiverLink& link, const rc::Table& table, ReadBack readBack,
+                   Progress progress);
