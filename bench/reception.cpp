@@ -10,7 +10,7 @@
 //    the ratio of 16 MB to 1 MB is printed (linear: 16).
 // Times are processor time (user and system), so other programs on a busy machine count less.
 #include "Reception.h"
-#include "FakeRows.h"
+#include "StartRows.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -72,7 +72,7 @@ double replyMicroseconds(const rc::Bytes& reply, std::size_t pieceSize, int repl
     std::vector<rc::Bytes> pieces;
     for (std::size_t at = 0; at < reply.size(); at += pieceSize)
         pieces.push_back(reply.substr(at, pieceSize));
-    FakeRows rows;
+    rc::TableRows rows = startRows();
     rc::Bytes accumulator;
     std::size_t applied = 0;
     const double start = cpuMilliseconds();
@@ -87,7 +87,7 @@ double replyMicroseconds(const rc::Bytes& reply, std::size_t pieceSize, int repl
                      applied, replies);
         std::exit(1);
     }
-    sink = rows.rows[11].code.size();
+    sink = rows.table[11].code.size();
     return us / replies;
 }
 
@@ -112,7 +112,7 @@ FloodSample floodSample(std::size_t total, std::size_t pieceSize)
     if (pid == 0) {
         close(fds[0]);
         const rc::Bytes piece(pieceSize, static_cast<char>(0xAA));
-        FakeRows rows;
+        rc::TableRows rows = startRows();
         rc::Bytes accumulator;
         std::size_t taken = 0;
         rusage before{}, after{};

@@ -2,9 +2,9 @@
 // characters, four bytes each. Checks: the check accepts exactly the 8-character texts whose
 // characters 5 to 8 are hexadecimal digits; every pair converts to 0..255; an accepted text
 // contributes the two bytes that characters 5 to 8 spell.
-#include "FakeRows.h"
 #include "Frames.h"
 #include "HexText.h"
+#include "StartRows.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -53,8 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(value == std::max(hi, 0) * 16 + std::max(lo, 0));
     }
 
-    FakeRows rows;
-    rows.rows[0].code = text;
+    rc::TableRows rows = startRows();
+    rows.table[0].code = text;
     const Bytes frame = buildWriteFrame(rows);
     check(frame.size() == FrameLength);
     if (expected) {

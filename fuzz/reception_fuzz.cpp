@@ -4,10 +4,10 @@
 //  - a piece that completes exactly 5 bytes starting with 5 lands in the focused field only;
 //  - nothing else changes a row;
 //  - the write frame built afterwards has 49 bytes and starts with 0x32.
-#include "FakeRows.h"
 #include "Frames.h"
 #include "HexText.h"
 #include "Reception.h"
+#include "StartRows.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -23,15 +23,15 @@ void check(bool condition)
 }
 
 // The rows a reply must produce, computed from the frame layout alone.
-FakeRows expectedAfterReply(const Bytes& reply)
+rc::TableRows expectedAfterReply(const Bytes& reply)
 {
-    FakeRows rows;
+    rc::TableRows rows = startRows();
     for (int n = 1; n <= OutputCount; ++n) {
         const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(reply[i]); };
-        rows.rows[n - 1].code = storedCode(byte(4 * n - 3), byte(4 * n - 2));
-        rows.rows[n - 1].action = byte(4 * n - 1) < 3 ? byte(4 * n - 1) : NoSelection;
+        rows.table[n - 1].code = storedCode(byte(4 * n - 3), byte(4 * n - 2));
+        rows.table[n - 1].action = byte(4 * n - 1) < 3 ? byte(4 * n - 1) : NoSelection;
         const int time = byte(4 * n) - 1;
-        rows.rows[n - 1].time = time >= 0 && time < 16 ? time : NoSelection;
+        rows.table[n - 1].time = time >= 0 && time < 16 ? time : NoSelection;
     }
     return rows;
 }
@@ -40,7 +40,7 @@ FakeRows expectedAfterReply(const Bytes& reply)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    FakeRows rows;
+    rc::TableRows rows = startRows();
     Bytes accumulator;
     std::size_t i = 0;
     // Each step: one control byte (piece length in the low 6 bits, focus from the high bits and
@@ -54,25 +54,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const Bytes piece(reinterpret_cast<const char*>(data + i), std::min(length, size - i));
         i += piece.size();
 
-        const auto before = rows.rows;
+        const auto before = rows.table;
         const Bytes joined = accumulator + piece;
         const ReceiveResult result = receivePiece(accumulator, piece, rows);
 
         if (joined.size() == 49 && static_cast<std::uint8_t>(joined[0]) == 49) {
             check(result.replyApplied && accumulator.empty());
-            check(rows.rows == expectedAfterReply(joined).rows);
+            check(rows.table == expectedAfterReply(joined).table);
         } else if (joined.size() == 5 && static_cast<std::uint8_t>(joined[0]) == 5) {
             check(result.noticeTaken && accumulator.empty());
             for (int n = 1; n <= OutputCount; ++n) {
                 const bool focused = n == rows.focusedCode;
-                check(rows.rows[n - 1].code == (focused ? noticeCode(joined) : before[n - 1].code));
-                check(rows.rows[n - 1].action == before[n - 1].action);
-                check(rows.rows[n - 1].time == before[n - 1].time);
+                check(rows.table[n - 1].code ==
+                      (focused ? noticeCode(joined) : before[n - 1].code));
+                check(rows.table[n - 1].action == before[n - 1].action);
+                check(rows.table[n - 1].time == before[n - 1].time);
             }
         } else {
             check(!result.replyApplied && !result.noticeTaken);
             check(accumulator == joined);
-            check(rows.rows == before);
+            check(rows.table == before);
         }
 
         const Bytes frame = buildWriteFrame(rows);

@@ -1,6 +1,6 @@
 #include "Frames.h"
-#include "FakeRows.h"
 #include "HexText.h"
+#include "StartRows.h"
 
 #include <gtest/gtest.h>
 
@@ -33,17 +33,17 @@ Bytes patternedReply()
 
 TEST(WriteFrame, StartValuesGiveFFFF0001TwelveTimes)
 {
-    FakeRows rows;
+    rc::TableRows rows = startRows();
     EXPECT_EQ(buildWriteFrame(rows), startValueFrame());
 }
 
 TEST(WriteFrame, CodeBytesComeFromCharactersFiveToEight)
 {
-    FakeRows rows;
-    rows.rows[0].code = U"xxxx12AB";
-    rows.rows[1].code = U"12AB00FF";
-    rows.rows[2].code = U"000012AB";
-    rows.rows[3].code = U"xxxx1a2b"; // lowercase counts
+    rc::TableRows rows = startRows();
+    rows.table[0].code = U"xxxx12AB";
+    rows.table[1].code = U"12AB00FF";
+    rows.table[2].code = U"000012AB";
+    rows.table[3].code = U"xxxx1a2b"; // lowercase counts
     const Bytes frame = buildWriteFrame(rows);
     ASSERT_EQ(frame.size(), FrameLength);
     EXPECT_EQ(frame.substr(1, 2), "\x12\xAB");
@@ -54,8 +54,8 @@ TEST(WriteFrame, CodeBytesComeFromCharactersFiveToEight)
 
 TEST(WriteFrame, NoSelectionSendsFFForActionAndZeroForTime)
 {
-    FakeRows rows;
-    rows.rows[4] = {U"FFFFFFFF", NoSelection, NoSelection};
+    rc::TableRows rows = startRows();
+    rows.table[4] = {U"FFFFFFFF", NoSelection, NoSelection};
     const Bytes frame = buildWriteFrame(rows);
     EXPECT_EQ(static_cast<unsigned char>(frame[actionOffset(5)]), 0xFF);
     EXPECT_EQ(static_cast<unsigned char>(frame[timeOffset(5)]), 0x00);
@@ -63,7 +63,7 @@ TEST(WriteFrame, NoSelectionSendsFFForActionAndZeroForTime)
 
 TEST(WriteFrame, EachPairIsFetchedAfreshAndGoesThroughTheConverter)
 {
-    FakeRows rows;
+    rc::TableRows rows = startRows();
     std::vector<CodeText> pairs;
     const Bytes frame = buildWriteFrame(rows, [&](const CodeText& pair) {
         pairs.push_back(pair);
@@ -76,15 +76,15 @@ TEST(WriteFrame, EachPairIsFetchedAfreshAndGoesThroughTheConverter)
 
 TEST(WriteFrame, ShortCodeTextGivesZeroBytesInsteadOfReadingPastTheEnd)
 {
-    FakeRows rows;
-    rows.rows[0].code = U"xxxx1";
+    rc::TableRows rows = startRows();
+    rows.table[0].code = U"xxxx1";
     const Bytes frame = buildWriteFrame(rows);
     EXPECT_EQ(frame.substr(1, 2), std::string("\x10\x00", 2));
 }
 
 TEST(SettingsReply, AppliesCodeActionAndTimeToEveryRow)
 {
-    FakeRows rows;
+    rc::TableRows rows = startRows();
     applySettingsReply(patternedReply(), rows);
     for (int n = 1; n <= OutputCount; ++n) {
         SCOPED_TRACE(n);
@@ -96,11 +96,11 @@ TEST(SettingsReply, AppliesCodeActionAndTimeToEveryRow)
 
 TEST(SettingsReply, FirstOutputExample)
 {
-    FakeRows rows;
+    rc::TableRows rows = startRows();
     Bytes reply = patternedReply();
     reply.replace(1, 4, "\x12\xAB\x02\x10");
     applySettingsReply(reply, rows);
-    EXPECT_EQ(rows.rows[0], (OutputRow{U"xxxx12AB", 2, 15}));
+    EXPECT_EQ(rows.table[0], (OutputRow{U"xxxx12AB", 2, 15}));
 }
 
 TEST(SettingsReply, OutOfRangeBytesLeaveNoSelectionAndWriteBackAsFFAndZero)
@@ -119,7 +119,7 @@ TEST(SettingsReply, OutOfRangeBytesLeaveNoSelectionAndWriteBackAsFFAndZero)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "action " << int(c.action) << " time " << int(c.time));
-        FakeRows rows;
+        rc::TableRows rows = startRows();
         Bytes reply = patternedReply();
         reply[actionOffset(7)] = static_cast<char>(c.action);
         reply[timeOffset(7)] = static_cast<char>(c.time);
@@ -134,7 +134,7 @@ TEST(SettingsReply, OutOfRangeBytesLeaveNoSelectionAndWriteBackAsFFAndZero)
 
 TEST(SettingsReply, InRangeReplyWritesBackUnchangedAfterTheCommandByte)
 {
-    FakeRows rows;
+    rc::TableRows rows = startRows();
     const Bytes reply = patternedReply();
     applySettingsReply(reply, rows);
     const Bytes back = buildWriteFrame(rows);

@@ -1,6 +1,6 @@
 #include "Reception.h"
-#include "FakeRows.h"
 #include "HexText.h"
+#include "StartRows.h"
 
 #include <gtest/gtest.h>
 
@@ -30,12 +30,12 @@ const Bytes notice = bytes({0x05, 0x12, 0xAB, 0x00, 0xFF});
 class Reception : public ::testing::Test
 {
 protected:
-    FakeRows rows;
-    const FakeRows untouched;
+    rc::TableRows rows = startRows();
+    const rc::TableRows untouched = startRows();
     Bytes buffer;
 
     ReceiveResult feed(const Bytes& piece) { return receivePiece(buffer, piece, rows); }
-    bool rowsUntouched() const { return rows.rows == untouched.rows; }
+    bool rowsUntouched() const { return rows.table == untouched.table; }
 };
 
 } // namespace
@@ -48,7 +48,7 @@ TEST_F(Reception, ReplyInThreePiecesIsAppliedOnTheThird)
     EXPECT_TRUE(rowsUntouched());
     EXPECT_TRUE(feed(r.substr(40, 9)).replyApplied);
     EXPECT_TRUE(buffer.empty());
-    EXPECT_EQ(rows.rows[11], (OutputRow{storedCode(0x2C, 12), 1, 15}));
+    EXPECT_EQ(rows.table[11], (OutputRow{storedCode(0x2C, 12), 1, 15}));
 }
 
 TEST_F(Reception, ReplySplitAtEveryOffsetIsAppliedOnce)
@@ -56,11 +56,11 @@ TEST_F(Reception, ReplySplitAtEveryOffsetIsAppliedOnce)
     const Bytes r = reply();
     for (std::size_t cut = 1; cut < r.size(); ++cut) {
         SCOPED_TRACE(cut);
-        rows = FakeRows();
+        rows = startRows();
         EXPECT_FALSE(feed(r.substr(0, cut)).replyApplied);
         EXPECT_TRUE(feed(r.substr(cut)).replyApplied);
         EXPECT_TRUE(buffer.empty());
-        EXPECT_EQ(rows.rows[0].code, U"xxxx2101");
+        EXPECT_EQ(rows.table[0].code, U"xxxx2101");
     }
 }
 
@@ -83,7 +83,7 @@ TEST_F(Reception, NoticeGoesIntoTheFocusedCodeFieldOnly)
     EXPECT_TRUE(result.noticeTaken);
     EXPECT_EQ(result.noticeOutput, 3);
     EXPECT_EQ(result.noticeText, U"12AB00FF");
-    EXPECT_EQ(rows.rows[2].code, U"12AB00FF");
+    EXPECT_EQ(rows.table[2].code, U"12AB00FF");
     for (int n : {1, 2, 4, 12})
         EXPECT_EQ(rows.codeText(n), U"FFFFFFFF");
     EXPECT_TRUE(buffer.empty());
@@ -103,9 +103,9 @@ TEST_F(Reception, NoticeInPiecesIsAssembled)
 {
     rows.focusedCode = 12;
     feed(notice.substr(0, 2));
-    EXPECT_EQ(rows.rows[11].code, U"FFFFFFFF");
+    EXPECT_EQ(rows.table[11].code, U"FFFFFFFF");
     feed(notice.substr(2));
-    EXPECT_EQ(rows.rows[11].code, U"12AB00FF");
+    EXPECT_EQ(rows.table[11].code, U"12AB00FF");
 }
 
 TEST_F(Reception, OnlyExactFramesAreRecognised)
@@ -139,7 +139,7 @@ TEST_F(Reception, ZeroBytesAreKept)
     feed(bytes({0x05, 0x00}));
     EXPECT_EQ(buffer.size(), 2u);
     feed(bytes({0x00, 0x00, 0x07}));
-    EXPECT_EQ(rows.rows[1].code, U"00000007");
+    EXPECT_EQ(rows.table[1].code, U"00000007");
 }
 
 TEST_F(Reception, ReplyThenNoticeInSeparatePiecesBothApply)
@@ -147,8 +147,8 @@ TEST_F(Reception, ReplyThenNoticeInSeparatePiecesBothApply)
     rows.focusedCode = 5;
     EXPECT_TRUE(feed(reply()).replyApplied);
     EXPECT_TRUE(feed(notice).noticeTaken);
-    EXPECT_EQ(rows.rows[4].code, U"12AB00FF");
-    EXPECT_EQ(rows.rows[5].code, U"xxxx2606");
+    EXPECT_EQ(rows.table[4].code, U"12AB00FF");
+    EXPECT_EQ(rows.table[5].code, U"xxxx2606");
 }
 
 TEST_F(Reception, AHeldReplyIsHandedBackAndLeavesTheRowsAlone)
@@ -164,5 +164,5 @@ TEST_F(Reception, AHeldReplyIsHandedBackAndLeavesTheRowsAlone)
     EXPECT_TRUE(rowsUntouched());
     // Code notices are taken as ever.
     EXPECT_TRUE(receivePiece(buffer, notice, rows, ReplyUse::Hold).noticeTaken);
-    EXPECT_EQ(rows.rows[3].code, U"12AB00FF");
+    EXPECT_EQ(rows.table[3].code, U"12AB00FF");
 }
