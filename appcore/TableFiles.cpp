@@ -13,27 +13,43 @@ QString folderOf(const QString& path)
     return QDir::toNativeSeparators(QFileInfo(path).absolutePath());
 }
 
-TableFileResult failed(const QString& why)
+TableFileResult failed(const QString& why, TableFileFailure failure = TableFileFailure::NoAccess)
 {
     TableFileResult result;
+    result.failure = failure;
     result.why = why;
     return result;
+}
+
+TableFileResult succeeded()
+{
+    TableFileResult result;
+    result.ok = true;
+    return result;
+}
+
+// Opens the temporary file that will replace path; why it cannot, else nothing.
+QString openForSave(QSaveFile& file, const QString& path, QIODevice::OpenMode mode)
+{
+    if (QFileInfo(path).isDir())
+        return QCoreApplication::translate("TableFiles", "%1 — это папка")
+            .arg(QDir::toNativeSeparators(path));
+    if (!file.open(mode))
+        return QCoreApplication::translate("TableFiles", "не удалось создать файл в папке %1 (%2)")
+            .arg(folderOf(path), file.errorString());
+    return {};
 }
 
 } // namespace
 
 TableFileResult writeTableFile(const QString& path, const std::string& text)
 {
-    if (QFileInfo(path).isDir())
-        return failed(QCoreApplication::translate("TableFiles", "%1 — это папка")
-                          .arg(QDir::toNativeSeparators(path)));
     // Unbuffered, so a short write shows here: Qt's commit() renames a file whose buffered
     // write came up short (a full disk) as if it were whole.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return failed(
-            QCoreApplication::translate("TableFiles", "не удалось создать файл в папке %1 (%2)")
-                .arg(folderOf(path), file.errorString()));
+    if (const QString why = openForSave(file, path, QIODevice::WriteOnly | QIODevice::Unbuffered);
+        !why.isEmpty())
+        return failed(why);
     const auto size = static_cast<qint64>(text.size());
     const qint64 written = file.write(text.data(), size);
     if (written != size) {
@@ -51,9 +67,16 @@ TableFileResult writeTableFile(const QString& path, const std::string& text)
     if (!file.commit())
         return failed(QCoreApplication::translate("TableFiles", "не удалось записать файл (%1)")
                           .arg(file.errorString()));
-    TableFileResult done;
-    done.done = true;
-    return done;
+    return succeeded();
+}
+
+TableFileResult probeTableFile(const QString& path)
+{
+    QSaveFile probe(path);
+    if (const QString why = openForSave(probe, path, QIODevice::WriteOnly); !why.isEmpty())
+        return failed(why);
+    probe.cancelWriting();
+    return succeeded();
 }
 
 TableFileResult readTableFile(const QString& path)
@@ -73,14 +96,13 @@ TableFileResult readTableFile(const QString& path)
                           .arg(file.errorString()));
     const rc::TableResult<rc::Table> parsed =
         rc::parseTable(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    TableFileResult result;
-    result.done = parsed.ok;
-    if (parsed.ok) {
-        result.table = parsed.value;
-    } else {
-        result.line = parsed.line;
-        result.why = tableRefusal(parsed);
+    if (!parsed.ok) {
+        TableFileResult refused = failed(tableRefusal(parsed), TableFileFailure::Refused);
+        refused.line = parsed.line;
+        return refused;
     }
+    TableFileResult result = succeeded();
+    result.table = parsed.value;
     return result;
 }
 

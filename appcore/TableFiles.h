@@ -11,20 +11,31 @@
 // A table file is a few hundred bytes; anything this big is not one.
 constexpr qint64 TableFileLimit = 64 * 1024;
 
-// What became of a table file's save or load: done, or why not, in the person's language. A
-// file that was read but refused names its first bad line; a file that could not be written or
-// read at all names none (line 0).
+// Why a table file's save or load did not succeed.
+enum class TableFileFailure
+{
+    None,
+    NoAccess, // the file could not be written, or not read at all
+    Refused,  // the file was read, but it is not a table: `line` names its first bad line
+};
+
+// What became of a table file's save or load: ok, or why not, in the person's language.
 struct TableFileResult
 {
-    bool done = false;
-    int line = 0;
+    bool ok = false;
+    TableFileFailure failure = TableFileFailure::None;
+    int line = 0; // the first bad line, for Refused
     QString why;
-    rc::Table table; // the rows a load read, when done
+    rc::Table table; // the rows a load read, when ok
 };
 
 // Writes text to path through a temporary file in the same folder that replaces path only once
 // it is complete, so a failure or a crash never leaves half a file and keeps any old one.
 TableFileResult writeTableFile(const QString& path, const std::string& text);
+
+// Whether writeTableFile could make a file at path, tried without touching what path holds: a
+// temporary file beside it, which goes again. Refused as writeTableFile refuses.
+TableFileResult probeTableFile(const QString& path);
 
 // Reads path whole, refusing anything bigger than TableFileLimit, and checks it as a table.
 TableFileResult readTableFile(const QString& path);

@@ -64,8 +64,6 @@ const CommandForm Commands[] = {
      "file, 3 the port list cannot be read, 5 the log cannot be written.\n"},
 };
 
-const char Program[] = "rc-configurator-cli";
-
 const CommandForm* formOf(const QString& name)
 {
     for (const CommandForm& form : Commands) {
@@ -188,7 +186,8 @@ QString usageText(CliCommand command)
 {
     if (const CommandForm* form = formOf(command)) {
         return QStringLiteral("Usage: %1 %2\n%3")
-            .arg(QLatin1String(Program), QLatin1String(form->synopsis), QLatin1String(form->help));
+            .arg(QLatin1String(CliProgramName), QLatin1String(form->synopsis),
+                 QLatin1String(form->help));
     }
     QString commands;
     for (const CommandForm& form : Commands)
@@ -210,5 +209,5 @@ Exit status: 0 done (and equal), 1 compared and different, 2 bad arguments or ba
 by Ctrl+C (watch ends with 0; program as its help says).
 Report bugs to rc-configurator@example.org.
 )")
-        .arg(QLatin1String(Program), commands);
+        .arg(QLatin1String(CliProgramName), commands);
 }

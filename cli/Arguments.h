@@ -11,6 +11,9 @@
 #include <QString>
 #include <QStringList>
 
+// The program's name, as its messages and its help begin.
+inline constexpr const char* CliProgramName = "rc-configurator-cli";
+
 enum class CliCommand
 {
     None, // no command named (for --help: the program's own help)

@@ -4,6 +4,7 @@
 
 #include "BCPort.h"
 #include "Console.h"
+#include "Messages.h"
 #include "PortInfo.h"
 #include "PortWatch.h"
 #include "ReceiverLink.h"
@@ -283,7 +284,7 @@ QString BenchLoop::programUnit(const QString& name) const
         return failure.status == ExitInterrupted ? QCoreApplication::translate("Cli", "прервано")
                                                  : failure.message;
     } catch (const ESerialError& error) {
-        return error.message() + QLatin1Char('.');
+        return failureSentence(error.message());
     }
 }
 

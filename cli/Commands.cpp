@@ -5,6 +5,7 @@
 #include "BCPort.h"
 #include "BenchLoop.h"
 #include "Console.h"
+#include "Messages.h"
 #include "PortInfo.h"
 #include "ReceiverLink.h"
 #include "Steps.h"
@@ -13,46 +14,22 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QTime>
 
 namespace {
 
-// The window's own texts, where the console says what the window says.
-QString windowText(const char* context, const char* text)
-{
-    return QCoreApplication::translate(context, text);
-}
-
-QString nativePath(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
-
 QString notSaved(const QString& path, const QString& why)
 {
-    return windowText("TForm1", "Таблица не сохранена в файл %1:\n%2")
-        .arg(nativePath(path), why)
-        .replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return oneLine(tableNotSaved(path, why));
 }
 
-// Whether a file can be made at path, tried before the port is opened: a temporary file beside
-// it, which goes again. The save itself still replaces path only once the new file is whole.
+// Whether the file can be written, tried before the port is opened. The save itself still
+// replaces the file only once the new one is whole.
 void checkWritable(const QString& path)
 {
-    if (QFileInfo(path).isDir())
-        throw CliFailure{
-            ExitFileNotWritten,
-            notSaved(path, windowText("TableFiles", "%1 — это папка").arg(nativePath(path)))};
-    QSaveFile probe(path);
-    if (!probe.open(QIODevice::WriteOnly))
-        throw CliFailure{
-            ExitFileNotWritten,
-            notSaved(path,
-                     windowText("TableFiles", "не удалось создать файл в папке %1 (%2)")
-                         .arg(nativePath(QFileInfo(path).absolutePath()), probe.errorString()))};
-    probe.cancelWriting();
+    const TableFileResult probe = probeTableFile(path);
+    if (!probe.ok)
+        throw CliFailure{ExitFileNotWritten, notSaved(path, probe.why)};
 }
 
 ExitStatus runPorts()
@@ -86,10 +63,10 @@ ExitStatus runRead(const CliArguments& arguments, const Interrupt& interrupt)
         return ExitDone;
     }
     const TableFileResult written = writeTableFile(arguments.file, text.value);
-    if (!written.done)
+    if (!written.ok)
         throw CliFailure{ExitFileNotWritten, notSaved(arguments.file, written.why)};
     writeLine(QCoreApplication::translate("Cli", "Таблица сохранена в файл %1")
-                  .arg(nativePath(arguments.file)));
+                  .arg(QDir::toNativeSeparators(arguments.file)));
     return ExitDone;
 }
 

@@ -46,6 +46,8 @@ void write(std::FILE* stream, const QString& text)
 }
 #endif
 
+ConsoleSink sink; // where the streams go instead, for tests
+
 Interrupt* current = nullptr;    // the one Interrupt of the run, for the handler
 std::atomic<int> pressesLeft{1}; // presses the program still handles itself
 
@@ -78,6 +80,10 @@ void handleSignal(int number)
 
 void writeOut(const QString& text)
 {
+    if (sink) {
+        sink(ConsoleStream::Out, text);
+        return;
+    }
 #ifdef Q_OS_WIN
     write(STD_OUTPUT_HANDLE, text);
 #else
@@ -87,11 +93,20 @@ void writeOut(const QString& text)
 
 void writeError(const QString& text)
 {
+    if (sink) {
+        sink(ConsoleStream::Error, text);
+        return;
+    }
 #ifdef Q_OS_WIN
     write(STD_ERROR_HANDLE, text);
 #else
     write(stderr, text);
 #endif
+}
+
+void redirectStreams(ConsoleSink to)
+{
+    sink = std::move(to);
 }
 
 void writeLine(const QString& line)

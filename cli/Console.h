@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 // Writes text to standard output or standard error at once: UTF-8 to a file or a pipe, and on
 // Windows through the console's own wide-character call when the stream is a console, so that
 // Russian shows whatever the console's code page.
@@ -11,6 +13,16 @@ void writeOut(const QString& text);
 void writeError(const QString& text);
 // writeOut of line and a line end.
 void writeLine(const QString& line);
+
+// For tests in the program's own process: while a sink is set, what writeOut and writeError
+// would write is handed to it instead. An empty sink writes to the streams again.
+enum class ConsoleStream
+{
+    Out,
+    Error,
+};
+using ConsoleSink = std::function<void(ConsoleStream stream, const QString& text)>;
+void redirectStreams(ConsoleSink sink);
 
 // Ctrl+C (on Linux SIGINT and SIGTERM; on Windows the console's Ctrl+C, Ctrl+Break and close),
 // told as a signal from the event loop of the main thread, press by press. Made once, in the

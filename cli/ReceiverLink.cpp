@@ -4,6 +4,9 @@
 
 #include "Console.h"
 #include "Failure.h"
+#include "Messages.h"
+#include "Reception.h"
+#include "TableRows.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -13,11 +16,6 @@ namespace {
 // A piece newer than this is taken as the start of a reply still coming, and not cut off by a
 // repeated request.
 constexpr std::chrono::milliseconds ReplyInFlight{100};
-
-QString withFullStop(const QString& message)
-{
-    return message + QLatin1Char('.');
-}
 
 } // namespace
 
@@ -96,18 +94,13 @@ void ReceiverLink::handleBytes(int count)
     const rc::Bytes piece = m_port.Read(count);
     if (piece.empty())
         return;
-    m_buffer += piece;
     m_sinceBytes.start();
-    if (rc::isSettingsReply(m_buffer)) {
-        m_reply = m_buffer;
-        m_buffer.clear();
-    }
-    if (rc::isCodeNotice(m_buffer)) {
-        const rc::CodeText code = rc::noticeCode(m_buffer);
-        m_buffer.clear();
-        if (m_onCode)
-            m_onCode(code);
-    }
+    rc::TableRows rows; // no code field has the focus: a notice is only told
+    const rc::ReceiveResult received = rc::receivePiece(m_buffer, piece, rows, rc::ReplyUse::Hold);
+    if (received.replyHeld)
+        m_reply = received.reply;
+    if (received.noticeTaken && m_onCode)
+        m_onCode(received.noticeText);
     if (m_buffer.empty())
         m_silence->stop();
     else
@@ -144,7 +137,7 @@ void ReceiverLink::waitUntil(const std::function<bool()>& done, QDeadlineTimer d
     for (;;) {
         if (!m_lost.isEmpty()) {
             m_loop = nullptr;
-            throw CliFailure{ExitPortFailure, withFullStop(m_lost)};
+            throw CliFailure{ExitPortFailure, failureSentence(m_lost)};
         }
         if (m_interrupt.presses() >= m_pressesToEnd) {
             m_loop = nullptr;

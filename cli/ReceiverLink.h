@@ -3,7 +3,7 @@
 // of the port and Ctrl+C are all seen while waiting; each ends the wait (the last two by
 // throwing CliFailure).
 //
-// Received bytes are gathered as the window gathers them: a piece is appended to the
+// Received bytes are gathered by the window's own rc::receivePiece: a piece is appended to the
 // accumulator, which is taken as a settings reply or a code notice only when it holds exactly
 // one, and emptied then, and before every request.
 #pragma once

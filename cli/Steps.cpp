@@ -2,32 +2,21 @@
 
 #include "Compare.h"
 #include "Console.h"
+#include "Messages.h"
 #include "ReceiverLink.h"
 #include "TableFiles.h"
 #include "TableRows.h"
 
 #include <QCoreApplication>
-#include <QDir>
 
 namespace {
-
-// The window's own texts, where the console says what the window says.
-QString windowText(const char* context, const char* text)
-{
-    return QCoreApplication::translate(context, text);
-}
-
-QString nativePath(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
 
 // One side of a differing output: code, action and time as the window would show them, and a
 // received byte outside its list by its value.
 QString actionText(std::uint8_t action)
 {
     if (rc::actionInList(action))
-        return windowText("TForm1", rc::ActionNames[action]);
+        return actionWord(action);
     if (action == rc::actionByte(rc::NoSelection))
         return QStringLiteral("-");
     return QCoreApplication::translate("Cli", "%1 (вне списка)").arg(action);
@@ -72,17 +61,23 @@ QString differences(const rc::Table& table, const rc::Bytes& reply)
 
 } // namespace
 
+QString oneLine(QString text)
+{
+    return text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+}
+
 rc::Table loadTable(const QString& path)
 {
     const TableFileResult read = readTableFile(path);
-    if (read.done)
-        return read.table;
-    if (read.line > 0)
-        throw CliFailure{ExitBadInput,
-                         windowText("TForm1", "Строка %1: %2").arg(read.line).arg(read.why)};
-    throw CliFailure{ExitBadInput, windowText("TForm1", "Таблица не загружена из файла %1:\n%2")
-                                       .arg(nativePath(path), read.why)
-                                       .replace(QLatin1Char('\n'), QLatin1Char(' '))};
+    switch (read.failure) {
+    case TableFileFailure::None:
+        break;
+    case TableFileFailure::Refused:
+        throw CliFailure{ExitBadInput, tableLineRefused(read.line, read.why)};
+    case TableFileFailure::NoAccess:
+        throw CliFailure{ExitBadInput, oneLine(tableNotLoaded(path, read.why))};
+    }
+    return read.table;
 }
 
 rc::Bytes askSettings(ReceiverLink& link, std::chrono::milliseconds within,

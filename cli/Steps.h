@@ -21,6 +21,9 @@ constexpr std::chrono::milliseconds Verify{3000};
 constexpr std::chrono::milliseconds VerifyRetry{250};
 } // namespace CliTiming
 
+// A message of the window's boxes on one line, as the console writes every failure.
+QString oneLine(QString text);
+
 // The table file, checked as the window's load checks it; refused with the window's message.
 rc::Table loadTable(const QString& path);
 

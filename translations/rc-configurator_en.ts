@@ -87,6 +87,37 @@
     </message>
 </context>
 <context>
+    <name>Messages</name>
+    <message>
+        <source>Включение</source>
+        <translation>Switch on</translation>
+    </message>
+    <message>
+        <source>Выключение</source>
+        <translation>Switch off</translation>
+    </message>
+    <message>
+        <source>Переключение</source>
+        <translation>Toggle</translation>
+    </message>
+    <message>
+        <source>Строка %1: %2</source>
+        <translation>Line %1: %2</translation>
+    </message>
+    <message>
+        <source>Таблица не загружена из файла %1:
+%2</source>
+        <translation>The table was not loaded from file %1:
+%2</translation>
+    </message>
+    <message>
+        <source>Таблица не сохранена в файл %1:
+%2</source>
+        <translation>The table was not saved to file %1:
+%2</translation>
+    </message>
+</context>
+<context>
     <name>OpenDiagnosis</name>
     <message>
         <source>Список портов прочитать не удалось.</source>
@@ -524,18 +555,6 @@ sudo ln -s /dev/null /etc/udev/rules.d/%6</translation>
         <translation>Time</translation>
     </message>
     <message>
-        <source>Включение</source>
-        <translation>Switch on</translation>
-    </message>
-    <message>
-        <source>Выключение</source>
-        <translation>Switch off</translation>
-    </message>
-    <message>
-        <source>Переключение</source>
-        <translation>Toggle</translation>
-    </message>
-    <message>
         <source>Восемь знаков, последние четыре — шестнадцатеричные цифры. Код, присланный приёмником, попадает в поле с фокусом</source>
         <translation>Eight characters, the last four hexadecimal digits. A code sent by the receiver goes into the focused field</translation>
     </message>
@@ -588,24 +607,8 @@ sudo ln -s /dev/null /etc/udev/rules.d/%6</translation>
         <translation>The button code of output %1 cannot be saved: it needs 8 characters without blanks, the last four hexadecimal digits</translation>
     </message>
     <message>
-        <source>Таблица не сохранена в файл %1:
-%2</source>
-        <translation>The table was not saved to file %1:
-%2</translation>
-    </message>
-    <message>
         <source>Загрузка таблицы</source>
         <translation>Loading a table</translation>
-    </message>
-    <message>
-        <source>Таблица не загружена из файла %1:
-%2</source>
-        <translation>The table was not loaded from file %1:
-%2</translation>
-    </message>
-    <message>
-        <source>Строка %1: %2</source>
-        <translation>Line %1: %2</translation>
     </message>
     <message>
         <source>Выход %1</source>

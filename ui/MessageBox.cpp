@@ -1,5 +1,7 @@
 #include "MessageBox.h"
 
+#include "Messages.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -110,7 +112,7 @@ void showErrorBox(QWidget* owner, const QString& message, const QString& details
     QWidget* parent = owner && owner->isVisible() ? owner : nullptr;
     QMessageBox box(QMessageBox::Critical,
                     QCoreApplication::translate("MessageBox", "Конфигуратор ДУ"),
-                    message + QLatin1Char('.'), QMessageBox::NoButton, parent);
+                    failureSentence(message), QMessageBox::NoButton, parent);
     readAloud(box);
     QPushButton* ok =
         box.addButton(QCoreApplication::translate("MessageBox", "ОК"), QMessageBox::AcceptRole);

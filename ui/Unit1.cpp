@@ -6,6 +6,7 @@
 #include "Frames.h"
 #include "HexText.h"
 #include "MessageBox.h"
+#include "Messages.h"
 #include "ReadWatch.h"
 #include "Reception.h"
 #include "RowMarks.h"
@@ -15,7 +16,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDir>
 #include <QLineEdit>
 #include <QScreen>
 #include <QToolButton>
@@ -308,11 +308,9 @@ void TForm1::MenuItem1Click(QObject*)
     if (path.isEmpty())
         return;
     const TableFileResult written = writeTableFile(path, formatted.value);
-    if (!written.done) {
-        tellInOwnerlessBox(tr("Таблица не сохранена в файл %1:\n%2")
-                               .arg(QDir::toNativeSeparators(path), written.why),
-                           caption, MB_OK | MB_ICONERROR, &StatusReporter::tableNotSaved,
-                           written.why);
+    if (!written.ok) {
+        tellInOwnerlessBox(tableNotSaved(path, written.why), caption, MB_OK | MB_ICONERROR,
+                           &StatusReporter::tableNotSaved, written.why);
         return;
     }
     m_lastTableFile = path;
@@ -327,16 +325,14 @@ void TForm1::MenuItem2Click(QObject*)
         return;
     // A file that cannot be read or is refused changes nothing in the table.
     const TableFileResult read = readTableFile(path);
-    if (!read.done && read.line == 0) {
-        tellInOwnerlessBox(tr("Таблица не загружена из файла %1:\n%2")
-                               .arg(QDir::toNativeSeparators(path), read.why),
-                           caption, MB_OK | MB_ICONERROR, &StatusReporter::tableNotLoaded,
-                           read.why);
+    if (read.failure == TableFileFailure::NoAccess) {
+        tellInOwnerlessBox(tableNotLoaded(path, read.why), caption, MB_OK | MB_ICONERROR,
+                           &StatusReporter::tableNotLoaded, read.why);
         return;
     }
-    if (!read.done) {
-        tellInOwnerlessBox(tr("Строка %1: %2").arg(read.line).arg(read.why), caption,
-                           MB_OK | MB_ICONERROR, &StatusReporter::tableRefused, path, read.line);
+    if (read.failure == TableFileFailure::Refused) {
+        tellInOwnerlessBox(tableLineRefused(read.line, read.why), caption, MB_OK | MB_ICONERROR,
+                           &StatusReporter::tableRefused, path, read.line);
         return;
     }
     rc::fillRows(*m_rows, read.table);

@@ -5,6 +5,7 @@
 
 #include "Accessible.h"
 #include "ComboBox.h"
+#include "Messages.h"
 #include "PictureIcon.h"
 #include "PictureSizes.h"
 #include "ReadWatch.h"
@@ -23,7 +24,6 @@
 #include <QToolButton>
 
 #include <iterator>
-#include <string_view>
 #include <vector>
 
 #ifdef __GLIBC__
@@ -85,16 +85,6 @@ template <std::size_t N>
 QIcon pictureIcon(const char* name, const int (&sizes)[N], const char* onName = nullptr)
 {
     return ::pictureIcon(name, std::vector<int>(std::begin(sizes), std::end(sizes)), onName);
-}
-
-template <std::size_t N>
-constexpr bool sameWords(const char* const (&a)[N], const char* const (&b)[N])
-{
-    for (std::size_t i = 0; i < N; ++i) {
-        if (std::string_view(a[i]) != std::string_view(b[i]))
-            return false;
-    }
-    return true;
 }
 
 QString twoDigits(int n)
@@ -271,14 +261,10 @@ void TForm1::createColumns()
 FormRows::Controls TForm1::createRows()
 {
     // The protocol's action words in the person's language; the table file keeps them as they
-    // are in every language. Listed here as well for the translation tools, and checked to be
-    // the same words.
-    static constexpr const char* ActionWords[] = {QT_TR_NOOP("Включение"), QT_TR_NOOP("Выключение"),
-                                                  QT_TR_NOOP("Переключение")};
-    static_assert(sameWords(ActionWords, rc::ActionNames), "the protocol's action words");
+    // are in every language.
     QStringList actionItems;
-    for (const char* name : rc::ActionNames)
-        actionItems << tr(name);
+    for (int index = 0; index < rc::ActionItemCount; ++index)
+        actionItems << actionWord(index);
     QStringList timeItems;
     for (int t = 1; t <= rc::TimeItemCount; ++t)
         timeItems << QString::number(t);

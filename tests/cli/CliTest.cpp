@@ -2,6 +2,7 @@
 // without a receiver, then each command against the simulated receiver.
 #include "Platform.h"
 #include "SimProcess.h"
+#include "Written.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -86,14 +87,9 @@ CliRun runCli(const QStringList& args, const QProcessEnvironment& env = russian(
     return finish(cli);
 }
 
-// Every failure is one line on standard error, naming the program.
 void expectOneErrorLine(const CliRun& run, const QString& text)
 {
-    EXPECT_TRUE(run.err.startsWith(QStringLiteral("rc-configurator-cli: ")))
-        << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains(text)) << run.err.toStdString();
-    EXPECT_EQ(run.err.count(QLatin1Char('\n')), 1) << run.err.toStdString();
-    EXPECT_TRUE(run.err.endsWith(QLatin1Char('\n')));
+    expectOneErrorLine(run.err, text);
 }
 
 // Output n: code 1n 2n, action n % 3, time n: none of them the simulator's defaults.
@@ -139,6 +135,8 @@ QString readFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
+// The lines whose answer depends on a file or a port; those answered by the command line
+// alone are tested in this process (ArgumentsTest.cpp).
 TEST(CliArguments, EachLineGetsItsStatusAndOneLineOnError)
 {
     QTemporaryDir dir;
@@ -150,73 +148,33 @@ TEST(CliArguments, EachLineGetsItsStatusAndOneLineOnError)
     const QString missingFile = dir.filePath(QStringLiteral("missing.rctable"));
     const QString noFolder = dir.filePath(QStringLiteral("no/such/folder/out.rctable"));
     const QString noPort = missingPortName();
-    const QString usage = QStringLiteral("^Usage: rc-configurator-cli ");
 
     struct Case
     {
         QStringList args;
         int status;
-        QString out; // a pattern of standard output, or empty for none
-        QString err; // what the one line on standard error holds, or empty for none
+        QString err; // what the one line on standard error holds
     };
     const Case cases[] = {
-        {{"--help"}, 0, usage + "COMMAND", ""},
-        {{"read", "--help"}, 0, usage + "read PORT \\[FILE\\]\n", ""},
-        {{"write", "COM1", "--help"}, 0, usage + "write PORT FILE \\[--verify\\]\n", ""},
-        {{"compare", "--help"}, 0, usage + "compare PORT FILE\n", ""},
-        {{"watch", "--help"}, 0, usage + "watch PORT\n", ""},
-        {{"ports", "--help"}, 0, usage + "ports\n", ""},
-        {{"--version"},
-         0,
-         "^rc-configurator-cli \\d+\\.\\d+\\.\\d+ \\(\\d{4}-\\d\\d-\\d\\d\\)\n",
-         ""},
-        {{"--version", "--help"}, 0, "^rc-configurator-cli \\d", ""},
-        {{}, 2, "", "no command given"},
-        {{"bogus"}, 2, "", "unknown command 'bogus'"},
-        {{"read"}, 2, "", "'read' needs a port"},
-        {{"write"}, 2, "", "'write' needs a port and a file"},
-        {{"write", "COM1"}, 2, "", "'write' needs a file"},
-        {{"read", "COM1", "a", "b"}, 2, "", "unexpected argument 'b'"},
-        {{"ports", "COM1"}, 2, "", "unexpected argument 'COM1'"},
-        {{"compare", "COM1", good, "--verify"}, 2, "", "'--verify' belongs to write"},
-        {{"read", "--bogus", "COM1"}, 2, "", "unknown option '--bogus'"},
-        {{"watch", ""}, 2, "", "empty argument"},
         // The file is checked before the port is looked at.
-        {{"write", noPort, missingFile}, 2, "", "Таблица не загружена из файла "},
-        {{"write", noPort, refused, "--verify"},
-         2,
-         "",
-         "Строка 4: ошибочный код кнопки «xxxx13G3»"},
-        {{"compare", noPort, refused}, 2, "", "Строка 4: "},
-        {{"read", noPort, noFolder}, 5, "", "Таблица не сохранена в файл "},
-        {{"read", noPort, dir.path()}, 5, "", "это папка"},
-        {{"read", noPort}, 3, "", "Попытка открыть несуществующий COM-порт."},
-        {{"compare", noPort, good}, 3, "", "Попытка открыть несуществующий COM-порт."},
-        {{"watch", noPort}, 3, "", "Попытка открыть несуществующий COM-порт."},
-        {{"--", "read", noPort}, 3, "", "Попытка открыть несуществующий COM-порт."},
-        {{"program"}, 2, "", "'program' needs a file"},
-        {{"program", good, "--log"}, 2, "", "option '--log' needs a value"},
-        {{"program", good, "--port", "COM1", "x"}, 2, "", "unexpected argument 'x'"},
-        {{"read", noPort, "--port", "COM1"}, 2, "", "unknown option '--port'"},
+        {{"write", noPort, missingFile}, 2, "Таблица не загружена из файла "},
+        {{"write", noPort, refused, "--verify"}, 2, "Строка 4: ошибочный код кнопки «xxxx13G3»"},
+        {{"compare", noPort, refused}, 2, "Строка 4: "},
+        {{"read", noPort, noFolder}, 5, "Таблица не сохранена в файл "},
+        {{"read", noPort, dir.path()}, 5, "это папка"},
+        {{"read", noPort}, 3, "Попытка открыть несуществующий COM-порт."},
+        {{"compare", noPort, good}, 3, "Попытка открыть несуществующий COM-порт."},
+        {{"watch", noPort}, 3, "Попытка открыть несуществующий COM-порт."},
+        {{"--", "read", noPort}, 3, "Попытка открыть несуществующий COM-порт."},
         // Checked before any waiting for a receiver begins.
-        {{"program", refused, "--port", noPort}, 2, "", "Строка 4: "},
-        {{"program", good, "--log", noFolder}, 5, "", "Журнал "},
+        {{"program", refused, "--port", noPort}, 2, "Строка 4: "},
+        {{"program", good, "--log", noFolder}, 5, "Журнал "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
         const CliRun run = runCli(c.args);
         EXPECT_EQ(run.status, c.status);
-        if (c.out.isEmpty()) {
-            EXPECT_EQ(run.out, QString());
-        } else {
-            EXPECT_TRUE(QRegularExpression(c.out).match(run.out).hasMatch())
-                << run.out.toStdString();
-        }
-        if (c.err.isEmpty()) {
-            EXPECT_EQ(run.err, QString());
-        } else {
-            expectOneErrorLine(run, c.err);
-        }
+        expectWritten(run.out, run.err, QString(), c.err);
     }
     EXPECT_FALSE(QFile::exists(missingFile));
 }

@@ -1,0 +1,48 @@
+#include "Start.h"
+
+#include "BCPort.h"
+#include "Commands.h"
+#include "Console.h"
+#include "Messages.h"
+#include "Version.h"
+
+namespace {
+
+void sayFailure(const QString& message)
+{
+    if (!message.isEmpty())
+        writeError(QStringLiteral("%1: %2\n").arg(QLatin1String(CliProgramName), message));
+}
+
+} // namespace
+
+ExitStatus runCli(const CliArguments& arguments, const Interrupt& interrupt)
+{
+    switch (arguments.action) {
+    case CliArguments::Action::Help:
+        writeOut(usageText(arguments.command));
+        return ExitDone;
+    case CliArguments::Action::Version:
+        writeOut(QStringLiteral("%1 %2 (%3)\n")
+                     .arg(QLatin1String(CliProgramName), QLatin1String(RC_VERSION),
+                          QLatin1String(RC_RELEASE_DATE)) +
+                 QString::fromUtf8(RC_VERSION_NOTICE));
+        return ExitDone;
+    case CliArguments::Action::Bad:
+        sayFailure(QStringLiteral("%1 (try '%2 --help')")
+                       .arg(arguments.error, QLatin1String(CliProgramName)));
+        return ExitBadInput;
+    case CliArguments::Action::Run:
+        break;
+    }
+
+    try {
+        return runCommand(arguments, interrupt);
+    } catch (const CliFailure& failure) {
+        sayFailure(failure.message);
+        return failure.status;
+    } catch (const ESerialError& error) {
+        sayFailure(failureSentence(error.message()));
+        return ExitPortFailure;
+    }
+}
