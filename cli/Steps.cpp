@@ -1,3 +1,5 @@
+// The steps the commands and the bench loop share, and how a differing output is printed: code,
+// action and time as the window would show them.
 #include "Steps.h"
 
 #include "Compare.h"
