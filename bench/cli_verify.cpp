@@ -3,7 +3,7 @@
 // 51.0 ms, the read request and its reply 52.1 ms) and the port's open and close measured alone
 // (TBComPort in this process, on the same pseudo-terminal).
 // The start and exit of a Qt Core program that does nothing (bench_bare_core, beside this one)
-// is measured too: on a busy machine it is most of the figure.
+// is measured too: that part of the figure is Qt's own.
 //   bench_cli_verify PROGRAM [--runs N]
 #include "BCPort.h"
 #include "SimProcess.h"

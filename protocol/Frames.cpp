@@ -1,3 +1,5 @@
+// The frames byte by byte: a settings reply and a code notice recognised and read into the rows,
+// and the write frame computed from them.
 #include "Frames.h"
 
 #include "HexText.h"

@@ -1,3 +1,5 @@
+// Hexadecimal text: digits and pairs to values, bytes to the text the logs and dumps show, and
+// the code texts of the stored ("xxxx" and four digits) and full (eight digits) forms.
 #include "HexText.h"
 
 namespace rc {

@@ -1,3 +1,5 @@
+// The table file's text both ways: twelve rows formatted line by line, and a text checked line
+// by line into rows, refused at its first bad line with the fault.
 #include "TableFile.h"
 
 #include "HexText.h"

@@ -1,3 +1,5 @@
+// The simulator's end of the line on POSIX: a pseudo-terminal or a device in raw mode, the far
+// end's hang-up seen, and bytes sent one by one at the line rate when paced.
 #include "Line.h"
 
 #include <cerrno>

@@ -1,3 +1,5 @@
+// The simulated receiver's table: its defaults, its state file and dump lines, the frames made of
+// it, and the reader that cuts received bytes into frames.
 #include "Receiver.h"
 
 #include "HexText.h"

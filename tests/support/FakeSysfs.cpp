@@ -1,3 +1,4 @@
+// The fake sysfs tree's files and links, made as the kernel would lay them out for each device.
 #include "FakeSysfs.h"
 
 #include <QDir>
