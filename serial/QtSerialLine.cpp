@@ -9,7 +9,9 @@
 
 #include <cerrno>
 
+#include <fcntl.h>
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -28,6 +30,31 @@ QString deviceLocation(const QString& name)
 bool mayAccess(const QString& path)
 {
     return ::access(QFile::encodeName(path).constData(), R_OK | W_OK) == 0 || errno != EACCES;
+}
+
+// Qt sets IGNPAR for no parity, and a UART driver then drops a byte received with a framing
+// error. With these four clear, every byte is passed on as it came, with no marks in between.
+bool passEveryByte(int fd)
+{
+    termios tio{};
+    if (::tcgetattr(fd, &tio) != 0)
+        return false;
+    tio.c_iflag &= ~static_cast<tcflag_t>(IGNPAR | INPCK | PARMRK | ISTRIP);
+    return ::tcsetattr(fd, TCSANOW, &tio) == 0;
+}
+
+// Qt applies the line settings inside open, so a refusal of them comes as an open error with no
+// name of its own. A device that opens and answers as a terminal refused the settings; anything
+// else refused to be opened at all.
+LineFailure unnamedOpenRefusal(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return LineFailure::QueuesOrOtherRefusal;
+    termios tio{};
+    const bool terminal = ::tcgetattr(fd, &tio) == 0;
+    ::close(fd);
+    return terminal ? LineFailure::Settings : LineFailure::QueuesOrOtherRefusal;
 }
 
 // A pseudo-terminal has no modem lines; Qt answers that with UnsupportedOperationError, which
@@ -104,11 +131,10 @@ LineFailure QtSerialLine::open(const QString& name, const LineSettings& settings
         case QSerialPort::PermissionError:
             return mayAccess(location) ? LineFailure::Busy : LineFailure::NoRights;
         default:
-            return LineFailure::QueuesOrOtherRefusal; // Qt applies the queue and line set-up inside
-                                                      // open
+            return unnamedOpenRefusal(location);
         }
     }
-    if (!setModemLines(m_serial, true)) {
+    if (!passEveryByte(static_cast<int>(m_serial.handle())) || !setModemLines(m_serial, true)) {
         m_serial.close();
         return LineFailure::Settings;
     }

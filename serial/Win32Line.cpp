@@ -163,9 +163,10 @@ LineFailure Win32Line::open(const QString& name, const LineSettings& settings, E
     COMMTIMEOUTS timeouts = lineTimeouts(settings.timeouts);
     if (!m_api.SetCommTimeouts(m_device, &timeouts))
         return failOpen(LineFailure::Timeouts);
-    // Whatever reached the device while nobody held it is not ours.
-    if (!m_api.PurgeComm(m_device, DiscardBoth))
-        return failOpen(LineFailure::Purge);
+    // Whatever reached the device while nobody held it is not ours (Wine on a pseudo-terminal
+    // keeps it). A queue that cannot be emptied is no reason to refuse the port: the open steps
+    // are the queue sizes, the line settings, the timeouts and the watch.
+    static_cast<void>(m_api.PurgeComm(m_device, DiscardBoth));
     // The events to watch have no failure of their own: the device refused to be opened.
     if (!m_api.SetCommMask(m_device, WatchedEvents))
         return failOpen(LineFailure::QueuesOrOtherRefusal);

@@ -23,6 +23,7 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
@@ -274,6 +275,26 @@ TEST_F(PortTest, WrittenBytesArriveExactly)
     EXPECT_EQ(port.Write(bytes), static_cast<int>(bytes.size()));
     EXPECT_EQ(pty.readMaster(bytes.size(), 5s), bytes);
     EXPECT_EQ(pty.readMaster(1, 300ms), ""); // and nothing else
+}
+
+TEST_F(PortTest, ReceivedBytesPassAsTheyCameWithNothingDroppedOrMarked)
+{
+    port.Open();
+    const int slave = openSlave(pty.slavePath());
+    ASSERT_GE(slave, 0);
+    termios tio{};
+    ASSERT_EQ(::tcgetattr(slave, &tio), 0);
+    ::close(slave);
+    // Any of these set would drop or mark a byte received with a framing or parity error.
+    for (const auto& [name, flag] : {std::pair{"IGNPAR", IGNPAR}, std::pair{"INPCK", INPCK},
+                                     std::pair{"PARMRK", PARMRK}, std::pair{"ISTRIP", ISTRIP}}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(tio.c_iflag & flag, 0u);
+    }
+    const std::string bytes = allByteValues() + std::string("\xFF\xFF\0\xFF", 4);
+    pty.writeMaster(bytes);
+    ASSERT_TRUE(waitReceived(bytes.size()));
+    EXPECT_EQ(received, bytes);
 }
 
 TEST_F(PortTest, PiecesReachOnRxCharWithCountsThatAddUp)

@@ -272,8 +272,9 @@ TEST_F(Win32LineOnSimulator, EachOpenStepFailsWithItsOwnFailureAndReleasesTheDev
          LineFailure::Settings, 1},
         {"timeouts", [](Win32Api& a) { FAIL_WITH(a, SetCommTimeouts, ERROR_INVALID_PARAMETER); },
          LineFailure::Timeouts, 1},
+        // Emptying the queues is no step that can refuse the port: the open goes on.
         {"purge", [](Win32Api& a) { FAIL_WITH(a, PurgeComm, ERROR_GEN_FAILURE); },
-         LineFailure::Purge, 1},
+         LineFailure::None, 0},
         // The events to watch have no failure of their own: any other refusal.
         {"event mask", [](Win32Api& a) { FAIL_WITH(a, SetCommMask, ERROR_INVALID_PARAMETER); },
          LineFailure::QueuesOrOtherRefusal, 1},
@@ -288,8 +289,11 @@ TEST_F(Win32LineOnSimulator, EachOpenStepFailsWithItsOwnFailureAndReleasesTheDev
         Win32Line line(failing);
         EXPECT_EQ(line.open(sim.path(), LineSettings(), {}), c.expected);
         EXPECT_EQ(closes, c.closes);
-        EXPECT_EQ(line.close(), LineFailure::None); // nothing left open
-        EXPECT_EQ(closes, c.closes);
+        // A refused open holds nothing; an open one is released by the close, whose purge fails
+        // as well.
+        const bool opened = c.expected == LineFailure::None;
+        EXPECT_EQ(line.close(), opened ? LineFailure::Purge : LineFailure::None);
+        EXPECT_EQ(closes, c.closes + (opened ? 1 : 0));
     }
     Win32Line line(api);
     EXPECT_EQ(open(line), LineFailure::None);
