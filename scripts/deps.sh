@@ -4,10 +4,11 @@
 # is installed (one already installed counts as present).
 
 # qt6-tools-dev and qt6-l10n-tools: the translation tools; qt6-translations-l10n: Qt's own
-# Russian texts; dbus-daemon and at-spi2-core: the accessibility bus of the screen-reader tests.
+# Russian texts; dbus-daemon and at-spi2-core: the accessibility bus of the screen-reader tests;
+# openbox: the window manager that frames the window in the window-placement test.
 rc_packages=(g++ make cmake pkg-config qt6-base-dev qt6-serialport-dev libqt6serialport6
     qt6-qpa-plugins qt6-tools-dev qt6-l10n-tools qt6-translations-l10n libgtest-dev
-    fonts-dejavu-core fonts-dejavu-extra xvfb xdotool x11-utils dbus-daemon at-spi2-core)
+    fonts-dejavu-core fonts-dejavu-extra xvfb xdotool x11-utils dbus-daemon at-spi2-core openbox)
 
 # The Windows build: the cross compiler, Qt's source tools, GoogleTest's source, Wine and the
 # fonts Wine offers for "MS Sans Serif" and Tahoma.

@@ -387,6 +387,16 @@ bool TForm1::event(QEvent* event)
     if (event->type() == QEvent::PaletteChange)
         holdLookOnActivation();
     setIconOnceDrawn(event->type());
+    // A window manager on X11 tells the frame only once the window is mapped, which Qt learns
+    // by the first paint: the first of these events that shows a frame places the window once
+    // more, by its frame.
+    const QEvent::Type type = event->type();
+    if (m_placed && !m_placedByFrame &&
+        (type == QEvent::Paint || type == QEvent::Move || type == QEvent::Resize) &&
+        frameGeometry() != geometry()) {
+        m_placedByFrame = true;
+        placeOnDesktop();
+    }
     if (event->type() == QEvent::WindowActivate) {
         // With no control to return to, the focus goes to the first in the keyboard order.
         QWidget* focused = focusWidget();
@@ -399,14 +409,20 @@ bool TForm1::event(QEvent* event)
 void TForm1::showEvent(QShowEvent* event)
 {
     if (!m_placed) {
-        // Placed once, centred on the whole virtual desktop, from the screen origin.
         m_placed = true;
-        const QRect desktop = screen()->virtualGeometry();
-        const QSize outer = frameGeometry().size();
-        move(std::max(0, (desktop.width() - outer.width()) / 2),
-             std::max(0, (desktop.height() - outer.height()) / 2));
+        m_placedByFrame = frameGeometry() != geometry(); // the frame is known already (Windows)
+        placeOnDesktop();
     }
     QWidget::showEvent(event);
+}
+
+// The frame centred on the whole virtual desktop, from the screen origin.
+void TForm1::placeOnDesktop()
+{
+    const QRect desktop = screen()->virtualGeometry();
+    const QSize outer = frameGeometry().size();
+    move(std::max(0, (desktop.width() - outer.width()) / 2),
+         std::max(0, (desktop.height() - outer.height()) / 2));
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

@@ -152,6 +152,7 @@ private:
     // The controls, made and placed (Unit1Controls.cpp).
     void createControls();
     void setUpWindow();
+    void placeOnDesktop();
     void holdLookOnActivation();
     void setIconOnceDrawn(QEvent::Type type);
     void createToolPanel();
@@ -179,9 +180,10 @@ private:
     ReadWatch* m_readWatch = nullptr;
     PortSelector* m_portSelector = nullptr;
     RowMarks* m_marks = nullptr;
-    QString m_lastTableFile; // suggested by the next file dialog
-    bool m_placed = false;
-    bool m_iconGiven = false; // the window icon, given once the window has been drawn
+    QString m_lastTableFile;      // suggested by the next file dialog
+    bool m_placed = false;        // centred at first show
+    bool m_placedByFrame = false; // centred by its frame, once the window manager told it
+    bool m_iconGiven = false;     // the window icon, given once the window has been drawn
 };
 
 // The main window, once created.
