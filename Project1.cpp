@@ -1,6 +1,7 @@
 // Start-up: the command line, the application and its title, the main window Form1, the
 // message loop.
-//   rc-configurator [--port NAME]   NAME goes into the port selector at start
+//   rc-configurator [--port NAME] [FILE]   NAME goes into the port selector at start, the table
+//                                          file FILE is loaded once the window is shown
 //   rc-configurator --help | --version
 #include "Language.h"
 #include "StartUp.h"
@@ -21,22 +22,25 @@ namespace {
 
 // The usage text in the interface's language, chosen as the window chooses it.
 const char UsageRussian[] =
-    "Запуск: rc-configurator [--port ИМЯ]\n"
+    "Запуск: rc-configurator [--port ИМЯ] [ФАЙЛ]\n"
     "Настраивает приёмник ДУ с двенадцатью выходами через последовательный порт (9600 бит/с,\n"
     "8N1): считывает его настройки в таблицу, даёт их изменить и записывает обратно. Окно\n"
     "по-русски, или по-английски, когда язык интерфейса рабочего стола английский.\n"
     "  --port ИМЯ    вписать ИМЯ в выбор порта при запуске (ttyUSB0, COM3 или путь к устройству)\n"
+    "  ФАЙЛ          загрузить в окно файл таблицы (.rctable), как «Загрузить таблицу из файла»\n"
     "  --help        показать эту справку и выйти\n"
     "  --version     показать версию и выйти\n"
     "Собственные ключи Qt (-platform ИМЯ, -style ИМЯ, -display ИМЯ, ...) передаются Qt.\n"
     "Об ошибках сообщайте на rc-configurator@example.org.\n";
 
 const char UsageEnglish[] =
-    "Usage: rc-configurator [--port NAME]\n"
+    "Usage: rc-configurator [--port NAME] [FILE]\n"
     "Sets up a twelve-output remote-control receiver over a serial line (9600 bit/s, 8N1):\n"
     "reads its settings into a table, edits them and writes them back. The window is in Russian,\n"
     "or in English when the desktop's interface language is English.\n"
     "  --port NAME   put NAME into the port selector at start (ttyUSB0, COM3 or a device path)\n"
+    "  FILE          load the table file FILE (.rctable) into the window, as \"Load the table\n"
+    "                from a file\" does\n"
     "  --help        show this text and exit\n"
     "  --version     show the version and exit\n"
     "Qt's own options (-platform NAME, -style NAME, -display NAME, ...) are passed to Qt.\n"
@@ -92,9 +96,35 @@ enum class Action
     Bad
 };
 
-// Checks the command line; --port NAME itself is read by showMainForm.
-Action checkCommandLine(int argc, char** argv, std::string& error)
+// What is wrong with a command line, in the interface's language.
+struct Refusals
 {
+    const char* needsPort;
+    const char* unknownOption; // %1: the option
+    const char* extraArgument; // %1: the argument
+    const char* tryHelp;
+};
+
+const Refusals RefusalsRussian = {"ключу '--port' нужно имя порта", "неизвестный ключ '%1'",
+                                  "лишний аргумент '%1': файл таблицы можно дать только один",
+                                  "Справка: 'rc-configurator --help'."};
+const Refusals RefusalsEnglish = {"option '--port' needs a port name", "unknown option '%1'",
+                                  "unexpected argument '%1': only one table file can be given",
+                                  "Try 'rc-configurator --help' for more information."};
+
+std::string withArgument(const char* text, const std::string& argument)
+{
+    std::string filled = text;
+    const std::size_t at = filled.find("%1");
+    return at == std::string::npos ? filled : filled.replace(at, 2, argument);
+}
+
+// Checks the command line; --port NAME itself is read by showMainForm. table is the index of
+// the table file's argument, 0 for none.
+Action checkCommandLine(int argc, char** argv, const Refusals& texts, std::string& error,
+                        int& table)
+{
+    table = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         bool takesValue = false;
@@ -107,17 +137,37 @@ Action checkCommandLine(int argc, char** argv, std::string& error)
             continue;
         }
         if (arg == "--port")
-            error = "option '--port' needs a port name";
+            error = texts.needsPort;
         else if (isQtOption(arg, takesValue))
             i += takesValue ? 1 : 0;
         else if (!arg.empty() && arg[0] == '-')
-            error = "unknown option '" + arg + "'";
+            error = withArgument(texts.unknownOption, arg);
+        else if (table == 0)
+            table = i;
         else
-            error = "unexpected argument '" + arg + "'";
+            error = withArgument(texts.extraArgument, arg);
         if (!error.empty())
             return Action::Bad;
     }
     return Action::Run;
+}
+
+// The argument at index as the person typed it: on Windows from the command line's own UTF-16
+// text, since argv holds it in the ANSI code page, which may lack its letters.
+QString argumentAt(int index, int argc, char** argv)
+{
+#ifdef Q_OS_WIN
+    int count = 0;
+    if (LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
+        const QString arg = count == argc ? QString::fromWCharArray(wide[index]) : QString();
+        LocalFree(wide);
+        if (!arg.isEmpty())
+            return arg;
+    }
+#else
+    static_cast<void>(argc);
+#endif
+    return QString::fromLocal8Bit(argv[index]);
 }
 
 #ifdef Q_OS_WIN
@@ -172,10 +222,11 @@ void print(const std::string& text, bool error)
 int main(int argc, char* argv[])
 {
     // --help and --version need no display, so they are answered before the application exists.
+    const bool english = uiLanguageFor(QLocale().uiLanguages()) == UiLanguage::English;
     std::string error;
-    const Action action = checkCommandLine(argc, argv, error);
-    const bool english = action != Action::Run && action != Action::Bad &&
-                         uiLanguageFor(QLocale().uiLanguages()) == UiLanguage::English;
+    int tableAt = 0;
+    const Action action =
+        checkCommandLine(argc, argv, english ? RefusalsEnglish : RefusalsRussian, error, tableAt);
     switch (action) {
     case Action::Help:
         print(english ? UsageEnglish : UsageRussian, false);
@@ -189,16 +240,19 @@ int main(int argc, char* argv[])
         return 0;
     }
     case Action::Bad:
-        print(std::string(Program) + ": " + error + "\nTry '" + Program +
-                  " --help' for more information.\n",
+        print(std::string(Program) + ": " + error + '\n' +
+                  (english ? RefusalsEnglish : RefusalsRussian).tryHelp + '\n',
               true);
         return 2;
     case Action::Run:
         break;
     }
 
+    // Before the application takes its own options out of argv.
+    const QString table = tableAt > 0 ? argumentAt(tableAt, argc, argv) : QString();
     QApplication app(argc, argv);
     setUpApplication(uiLanguageFor(QLocale().uiLanguages()));
-    const std::unique_ptr<TForm1> form = showMainForm(QApplication::arguments());
+    const std::unique_ptr<TForm1> form =
+        showMainForm(QApplication::arguments(), listSystemPorts, table);
     return app.exec();
 }

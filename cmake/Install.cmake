@@ -1,5 +1,6 @@
 # What cmake --install puts where, in the GNU folders: the programs, the desktop entry, the
-# window icon in the hicolor theme, the AppStream metainfo, the manual pages, the notices.
+# window icon in the hicolor theme, the table files' MIME type, the AppStream metainfo, the
+# manual pages, the notices.
 include(GNUInstallDirs)
 
 set(RC_APP_ID org.example.rc_configurator)
@@ -13,6 +14,8 @@ endif()
 if(NOT WIN32)
     install(FILES packaging/${RC_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+    # The table files' type (*.rctable), which the desktop entry opens.
+    install(FILES packaging/${RC_APP_ID}.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
     configure_file(packaging/${RC_APP_ID}.metainfo.xml.in
         ${CMAKE_BINARY_DIR}/packaging/${RC_APP_ID}.metainfo.xml @ONLY)
     install(FILES ${CMAKE_BINARY_DIR}/packaging/${RC_APP_ID}.metainfo.xml

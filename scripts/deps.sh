@@ -15,8 +15,9 @@ rc_packages=(g++ make cmake pkg-config qt6-base-dev qt6-serialport-dev libqt6ser
 rc_windows_packages=(g++-mingw-w64-x86-64-posix dpkg-dev googletest wine64 fonts-wine xvfb)
 
 # What only the tests need: ImageMagick, with which the guide's pictures are remade in one run
-# (scripts/screenshot --guide); without it that test is skipped.
-rc_test_packages=(imagemagick)
+# (scripts/screenshot --guide), without it that test is skipped; shared-mime-info and xmllint
+# (libxml2-utils), which check the table files' MIME type.
+rc_test_packages=(imagemagick shared-mime-info libxml2-utils)
 
 # The clang runtime of the fuzz run and the sanitizers: the metapackage that follows the
 # default clang (Debian 13: 19), or, in an archive without it, Debian 12's clang 14's own.

@@ -4,6 +4,7 @@
 #include "Version.h"
 
 #include <QApplication>
+#include <QTimer>
 
 void setUpApplication(UiLanguage language)
 {
@@ -15,7 +16,8 @@ void setUpApplication(UiLanguage language)
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.rc_configurator"));
 }
 
-std::unique_ptr<TForm1> showMainForm(const QStringList& arguments, TPortEnumerator ports)
+std::unique_ptr<TForm1> showMainForm(const QStringList& arguments, TPortEnumerator ports,
+                                     const QString& table)
 {
     auto form = std::make_unique<TForm1>(std::move(ports));
     Form1 = form.get(); // cleared by the form when it goes
@@ -23,5 +25,8 @@ std::unique_ptr<TForm1> showMainForm(const QStringList& arguments, TPortEnumerat
     if (at > 0 && at + 1 < arguments.size() && !arguments.at(at + 1).isEmpty())
         form->ComboBox25->setText(arguments.at(at + 1));
     form->show();
+    if (!table.isEmpty()) // from the event loop: the window is on the screen before any box
+        QTimer::singleShot(0, form.get(),
+                           [window = form.get(), table] { window->loadTableFile(table); });
     return form;
 }

@@ -1,6 +1,6 @@
 // Start-up of rc-configurator, everything its main does before the message loop, so that the
 // tests run the same set-up:
-//   rc-configurator [--port NAME]   NAME goes into the port selector at start
+//   rc-configurator [--port NAME] [FILE]   NAME goes into the port selector, FILE is loaded
 #pragma once
 
 #include "Language.h"
@@ -17,6 +17,8 @@
 void setUpApplication(UiLanguage language);
 
 // Form1, made with the port list of ports and shown; the name after --port in arguments (the
-// command line, the program first) goes into the port selector.
+// command line, the program first) goes into the port selector. A table file, when given, is
+// loaded once the window is shown, as the load command loads it.
 std::unique_ptr<TForm1> showMainForm(const QStringList& arguments,
-                                     TPortEnumerator ports = listSystemPorts);
+                                     TPortEnumerator ports = listSystemPorts,
+                                     const QString& table = QString());

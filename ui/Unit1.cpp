@@ -16,7 +16,9 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDropEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QScreen>
 #include <QToolButton>
 
@@ -60,6 +62,16 @@ struct UnitFinalization
     }
 } finalization;
 
+// The first local file among what is dragged, or nothing.
+QString droppedFile(const QMimeData* data)
+{
+    if (data && data->hasUrls())
+        for (const QUrl& url : data->urls())
+            if (url.isLocalFile())
+                return url.toLocalFile();
+    return QString();
+}
+
 } // namespace
 
 TForm1::TForm1(TPortEnumerator ports, QWidget* parent)
@@ -72,6 +84,7 @@ TForm1::TForm1(PortSystem ports, QWidget* parent) : QWidget(parent)
     BComPort1->setPortEnumerator(std::move(ports.list));
     m_portSelector = new PortSelector(ComboBox25, BComPort1, m_status.get(), ports, this);
     connectHandlers();
+    acceptTableFileDrops();
     m_status->portClosedAtStart();
     guarded(&TForm1::FormCreate, this);
     if (ports.watch)
@@ -118,6 +131,16 @@ void TForm1::connectHandlers()
         reportFailure(Failure{message, {}, {}});
     });
     connect(m_readWatch, &ReadWatch::timedOut, this, &TForm1::handleReadTimeout);
+}
+
+// The window takes a dropped table file, and so do the fields that take dropped text.
+void TForm1::acceptTableFileDrops()
+{
+    setAcceptDrops(true);
+    installEventFilter(this);
+    for (QWidget* child : findChildren<QWidget*>())
+        if (child->acceptDrops())
+            child->installEventFilter(this);
 }
 
 void TForm1::guarded(void (TForm1::*handler)(QObject*), QObject* sender)
@@ -319,10 +342,14 @@ void TForm1::MenuItem1Click(QObject*)
 
 void TForm1::MenuItem2Click(QObject*)
 {
-    const QString caption = tr("Загрузка таблицы");
     const QString path = chooseTableFile(this, TableFileChoice::Load, m_lastTableFile);
-    if (path.isEmpty())
-        return;
+    if (!path.isEmpty())
+        loadTableFile(path);
+}
+
+void TForm1::loadTableFile(const QString& path)
+{
+    const QString caption = tr("Загрузка таблицы");
     // A file that cannot be read or is refused changes nothing in the table.
     const TableFileResult read = readTableFile(path);
     if (read.failure == TableFileFailure::NoAccess) {
@@ -404,6 +431,30 @@ bool TForm1::event(QEvent* event)
             Edit1->setFocus(Qt::ActiveWindowFocusReason);
     }
     return QWidget::event(event);
+}
+
+// A table file dropped anywhere on the window is loaded; its path goes into no field.
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const QString path = droppedFile(drop->mimeData());
+        if (path.isEmpty())
+            break;
+        drop->acceptProposedAction();
+        if (event->type() == QEvent::Drop)
+            // After the drop has ended: the boxes of a refused file wait for their answer.
+            QMetaObject::invokeMethod(
+                this, [this, path] { loadTableFile(path); }, Qt::QueuedConnection);
+        return true;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TForm1::showEvent(QShowEvent* event)

@@ -116,14 +116,16 @@ public:
 
     // Handlers.
     void FormCreate(QObject* Sender);
-    void SpeedButton1Click(QObject* Sender);  // open/close toggle
-    void SpeedButton2Click(QObject* Sender);  // read the receiver's settings
-    void SpeedButton3Click(QObject* Sender);  // write the settings to the receiver
-    void SpeedButton4Click(QObject* Sender);  // about box
-    void SpeedButton5Click(QObject* Sender);  // exit
-    void SpeedButton8Click(QObject* Sender);  // compare the receiver with the rows
-    void MenuItem1Click(QObject* Sender);     // save the table to a file
-    void MenuItem2Click(QObject* Sender);     // load the table from a file
+    void SpeedButton1Click(QObject* Sender); // open/close toggle
+    void SpeedButton2Click(QObject* Sender); // read the receiver's settings
+    void SpeedButton3Click(QObject* Sender); // write the settings to the receiver
+    void SpeedButton4Click(QObject* Sender); // about box
+    void SpeedButton5Click(QObject* Sender); // exit
+    void SpeedButton8Click(QObject* Sender); // compare the receiver with the rows
+    void MenuItem1Click(QObject* Sender);    // save the table to a file
+    void MenuItem2Click(QObject* Sender);    // load the table from a file
+    // Loads the table file at path as the load command does, with its refusals and messages.
+    void loadTableFile(const QString& path);
     void ComboBox25DropDown(QObject* Sender); // refresh the port list
     void BComPort1RxChar(TBComPort* Sender, int Count);
 
@@ -145,6 +147,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -153,6 +156,7 @@ private:
     void createControls();
     void setUpWindow();
     void placeOnDesktop();
+    void acceptTableFileDrops();
     void holdLookOnActivation();
     void setIconOnceDrawn(QEvent::Type type);
     void createToolPanel();

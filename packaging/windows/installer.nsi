@@ -3,7 +3,8 @@
 ; DIR holds rc-configurator.exe, rc-configurator-cli.exe, rc-configurator.ico, LICENSE.txt,
 ; NOTICE.txt, README.txt, THIRD-PARTY-NOTICES.txt and the guides (guide.ru.html, guide.en.html,
 ; guide\*.png). "setup.exe /S" installs silently; installing over an older version
-; removes its files first. The uninstaller is registered with Windows' installed programs.
+; removes its files first. The uninstaller is registered with Windows' installed programs; table
+; files (.rctable) are associated with the program under HKLM\Software\Classes until uninstalled.
 ; A 64-bit installer for the 64-bit program (and Wine's wine64 runs it).
 Target amd64-unicode
 !include "MUI2.nsh"
@@ -15,6 +16,10 @@ Target amd64-unicode
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${APP}"
 !define SHORTCUT "$SMPROGRAMS\${TITLE}.lnk"
 !define GUIDE_SHORTCUT "$SMPROGRAMS\${TITLE} — руководство.lnk"
+; Table files (*.rctable) open with the program, for every user of the computer.
+!define TABLE_EXT "Software\Classes\.rctable"
+!define TABLE_TYPE "rc-configurator.table"
+!define TABLE_KEY "Software\Classes\${TABLE_TYPE}"
 
 Name "${TITLE} ${VERSION}"
 OutFile "${OUT}"
@@ -77,6 +82,13 @@ Section
     CreateShortcut "${SHORTCUT}" "$INSTDIR\rc-configurator.exe" "" "$INSTDIR\rc-configurator.ico"
     CreateShortcut "${GUIDE_SHORTCUT}" "$INSTDIR\guide.ru.html"
 
+    WriteRegStr HKLM "${TABLE_EXT}" "" "${TABLE_TYPE}"
+    WriteRegStr HKLM "${TABLE_EXT}\OpenWithProgids" "${TABLE_TYPE}" ""
+    WriteRegStr HKLM "${TABLE_KEY}" "" "Таблица настроек приёмника ДУ"
+    WriteRegStr HKLM "${TABLE_KEY}\DefaultIcon" "" "$INSTDIR\rc-configurator.ico"
+    WriteRegStr HKLM "${TABLE_KEY}\shell\open\command" "" '"$INSTDIR\rc-configurator.exe" "%1"'
+    System::Call "shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)" ; associations changed
+
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${TITLE}"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
@@ -109,4 +121,14 @@ Section "Uninstall"
     Delete "${SHORTCUT}"
     Delete "${GUIDE_SHORTCUT}"
     DeleteRegKey HKLM "${UNINSTALL_KEY}"
+    ; The extension stays if another program has taken it over since.
+    DeleteRegKey HKLM "${TABLE_KEY}"
+    DeleteRegValue HKLM "${TABLE_EXT}\OpenWithProgids" "${TABLE_TYPE}"
+    DeleteRegKey /ifempty HKLM "${TABLE_EXT}\OpenWithProgids"
+    ReadRegStr $0 HKLM "${TABLE_EXT}" ""
+    ${If} $0 == "${TABLE_TYPE}"
+        DeleteRegValue HKLM "${TABLE_EXT}" ""
+    ${EndIf}
+    DeleteRegKey /ifempty HKLM "${TABLE_EXT}"
+    System::Call "shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)"
 SectionEnd

@@ -1,16 +1,21 @@
 // Saving and loading the table through the window: a round trip that leaves the bytes of a Write
-// as they were, bad files refused with the line named and nothing changed, and saves that never
-// leave half a file.
+// as they were, bad files refused with the line named and nothing changed, saves that never
+// leave half a file, and a file dropped on the window.
 #include "SimWindow.h"
 
 #include "ComboBox.h"
 #include "TableFileDialog.h"
 #include "TableFiles.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #ifndef Q_OS_WIN
 #include <csignal>
@@ -236,6 +241,35 @@ TEST_F(TableFileWindow, BadFilesAreRefusedNamingTheLineAndChangeNothing)
     window.MenuItem2->trigger();
     EXPECT_TRUE(boxes.seen().empty());
     EXPECT_EQ(tableOf(window.rows()), before);
+}
+
+TEST_F(TableFileWindow, AFileDroppedAnywhereLoadsAndItsPathGoesIntoNoField)
+{
+    const QString path = dir.filePath("dropped.rctable");
+    const std::string text = withLine(2, "01 xxxx12AB Переключение 16");
+    writeFile(path, QByteArray::fromStdString(text));
+    QMimeData data; // as a file manager drags a file: its address and its path as text
+    data.setUrls({QUrl::fromLocalFile(path)});
+    data.setText(path);
+
+    const QString portText = window.ComboBox25->currentText();
+    QWidget* const targets[] = {window.Edit3, window.ComboBox25->lineEdit(),
+                                window.ComboBox14->lineEdit(), window.Label5, &window};
+    for (QWidget* target : targets) {
+        SCOPED_TRACE(target->objectName().toStdString());
+        setDistinctRows(window.rows());
+        const QPoint at = target->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        EXPECT_TRUE(drop.isAccepted());
+        ASSERT_TRUE(
+            waitUntil([&] { return rc::formatTable(tableOf(window.rows())).value == text; }));
+        EXPECT_EQ(window.ComboBox25->currentText(), portText);
+    }
+    EXPECT_EQ(status(), "Таблица загружена из dropped.rctable (в приёмник не записана)");
 }
 
 TEST_F(TableFileWindow, ACodeTheFileCannotCarryIsNamedAndNothingIsWritten)

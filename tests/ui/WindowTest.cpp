@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -105,6 +107,28 @@ TEST(StartUp, TheApplicationTitleAndFormOneAsTheProgramStartsThem)
         form.reset();
         EXPECT_EQ(Form1, nullptr);
     }
+}
+
+TEST(StartUp, ATableFileGivenAtStartIsLoadedOnceTheWindowIsShown)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("t1.rctable");
+    QByteArray text = "rc-configurator table 1\n01 xxxx12AB Переключение 16\n";
+    for (int n = 2; n <= 12; ++n)
+        text += QString("%1 FFFFFFFF Включение 1\n").arg(n, 2, 10, QChar('0')).toUtf8();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(text) == text.size());
+    file.close();
+
+    std::unique_ptr<TForm1> form =
+        showMainForm({"rc-configurator", "--port", "COM7", path}, portsOf({"COM1"}), path);
+    EXPECT_TRUE(form->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return form->Edit1->text() == "xxxx12AB"; }));
+    EXPECT_EQ(form->ComboBox1->currentText(), QString("Переключение"));
+    EXPECT_EQ(form->ComboBox13->currentText(), QString("16"));
+    EXPECT_EQ(form->ComboBox25->currentText(), QString("COM7"));
+    EXPECT_EQ(form->statusText(),
+              QString("Таблица загружена из t1.rctable (в приёмник не записана)"));
 }
 
 TEST(StartUp, CaptionTitleAndFixedClientArea)
