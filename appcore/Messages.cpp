@@ -1,5 +1,6 @@
 #include "Messages.h"
 
+#include "OutputNumber.h"
 #include "OutputRow.h"
 
 #include <QCoreApplication>
@@ -31,8 +32,12 @@ QString failureSentence(const QString& message)
     return message + QLatin1Char('.');
 }
 
-QString tableLineRefused(int line, const QString& why)
+QString tableLineRefused(int line, int output, const QString& why)
 {
+    if (output > 0)
+        return QCoreApplication::translate("Messages", "Строка %1 (выход %2): %3")
+            .arg(line)
+            .arg(outputNumber(output), why);
     return QCoreApplication::translate("Messages", "Строка %1: %2").arg(line).arg(why);
 }
 

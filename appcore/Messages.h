@@ -25,10 +25,11 @@
 // A failure's message as the error box and the console show it: the message and a full stop.
 QString failureSentence(const QString& message);
 
-// A table file refused or not reached, as the window's box says it ("Строка 4: …",
+// A table file refused or not reached, as the window's box says it ("Строка 4 (выход 03): …",
+// the output named where the line is one's,
 // "Таблица не загружена из файла …:\n…", "Таблица не сохранена в файл …:\n…"); the path in the
 // system's own separators.
-QString tableLineRefused(int line, const QString& why);
+QString tableLineRefused(int line, int output, const QString& why);
 QString tableNotLoaded(const QString& path, const QString& why);
 QString tableNotSaved(const QString& path, const QString& why);
 

@@ -1,5 +1,7 @@
 #include "TableFiles.h"
 
+#include "OutputNumber.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -99,6 +101,7 @@ TableFileResult readTableFile(const QString& path)
     if (!parsed.ok) {
         TableFileResult refused = failed(tableRefusal(parsed), TableFileFailure::Refused);
         refused.line = parsed.line;
+        refused.output = parsed.output;
         return refused;
     }
     TableFileResult result = succeeded();
@@ -108,7 +111,7 @@ TableFileResult readTableFile(const QString& path)
 
 QString tableRefusal(rc::TableFault fault, int output, const std::string& field)
 {
-    const QString outputText = QStringLiteral("%1").arg(output, 2, 10, QLatin1Char('0'));
+    const QString outputText = outputNumber(output);
     const QString fieldText = QString::fromStdString(field);
     switch (fault) {
     case rc::TableFault::None:

@@ -24,7 +24,8 @@ struct TableFileResult
 {
     bool ok = false;
     TableFileFailure failure = TableFileFailure::None;
-    int line = 0; // the first bad line, for Refused
+    int line = 0;   // the first bad line, for Refused
+    int output = 0; // the output the refused line is for, or 0 when it is for none
     QString why;
     rc::Table table; // the rows a load read, when ok
 };

@@ -75,7 +75,7 @@ rc::Table loadTable(const QString& path)
     case TableFileFailure::None:
         break;
     case TableFileFailure::Refused:
-        throw CliFailure{ExitBadInput, tableLineRefused(read.line, read.why)};
+        throw CliFailure{ExitBadInput, tableLineRefused(read.line, read.output, read.why)};
     case TableFileFailure::NoAccess:
         throw CliFailure{ExitBadInput, oneLine(tableNotLoaded(path, read.why))};
     }

@@ -190,7 +190,8 @@ TableResult<Table> parseTable(const std::string& text)
     for (std::size_t i = 0; i < lines.size(); ++i) {
         CodeText decoded;
         if (lines[i].find('\0') != std::string::npos || !fromUtf8(lines[i], decoded))
-            return fail(static_cast<int>(i) + 1, TableFault::NotText);
+            return fail(static_cast<int>(i) + 1, TableFault::NotText,
+                        i >= 1 && i <= OutputCount ? static_cast<int>(i) : 0);
     }
     if (lines[0] != TableHeader)
         return fail(1, TableFault::BadHeader);

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -76,12 +77,29 @@ std::optional<User> userOf(const QString& root, unsigned uid)
     return std::nullopt;
 }
 
+// The program as the person knows it: the kernel's process name is cut to 15 characters, so the
+// name of its executable, or else of its first argument, when that begins with it.
 QString programOf(const QString& root, int pid)
 {
-    QFile comm(root + QStringLiteral("/proc/%1/comm").arg(pid));
+    const QString process = root + QStringLiteral("/proc/%1").arg(pid);
+    QFile comm(process + QStringLiteral("/comm"));
     if (!comm.open(QIODevice::ReadOnly))
         return QString();
-    return cleanDeviceText(QString::fromUtf8(comm.read(256)));
+    const QString cut = cleanDeviceText(QString::fromUtf8(comm.read(256)));
+    QString executable = QFile::symLinkTarget(process + QStringLiteral("/exe"));
+    executable.remove(QRegularExpression(QStringLiteral(" \\(deleted\\)$")));
+    QFile arguments(process + QStringLiteral("/cmdline"));
+    const QString first = arguments.open(QIODevice::ReadOnly)
+                              ? QString::fromUtf8(arguments.read(4096).split('\0').value(0))
+                              : QString();
+    for (const QString& path : {executable, first}) {
+        // A Windows program under Wine names itself with backslashes.
+        const QString name =
+            cleanDeviceText(path.section(QRegularExpression(QStringLiteral("[/\\\\]")), -1));
+        if (!name.isEmpty() && name.startsWith(cut))
+            return name;
+    }
+    return cut;
 }
 
 struct Holder
@@ -343,10 +361,11 @@ Diagnosis diagnoseOpen(LineFailure failure, const QString& name,
         return diagnoseNoRights(QString(), device, currentSession());
     case LineFailure::Busy:
         return diagnoseHeld(QString(), shownName(device), device);
+    case LineFailure::NotFound:
+        // A port that went soon after it came has a better diagnosis from the plug-in watch
+        // (diagnoseVanished), which knows when; this one names the ports there are.
+        return diagnoseMissing(name, ports);
     default:
-        // A missing port has its diagnosis from the plug-in watch (diagnoseVanished), which
-        // knows when the port came and went.
-        (void)ports;
         return {};
     }
 }

@@ -13,6 +13,14 @@ Diagnosis diagnoseMissing(const QString& name, const std::optional<QStringList>&
     else
         there = QCoreApplication::translate("OpenDiagnosis", "Есть порты: %1.")
                     .arg(ports->join(QStringLiteral(", ")));
+    // A device path typed in (Linux) is a file that is not there, not an adapter.
+    if (name.contains(QLatin1Char('/'))) {
+        d.details = QCoreApplication::translate("OpenDiagnosis",
+                                                "Файла устройства %1 нет: проверьте путь.\n%2")
+                        .arg(name, there);
+        d.brief = QCoreApplication::translate("OpenDiagnosis", "Файла устройства %1 нет").arg(name);
+        return d;
+    }
     d.details = QCoreApplication::translate(
                     "OpenDiagnosis",
                     "Порта %1 нет: адаптер отключён или для него не установлен драйвер.\n%2")

@@ -24,7 +24,8 @@ struct Diagnosis
     bool found() const { return !details.isEmpty(); }
 };
 
-// The ports that are there instead of a missing one: unplugged, or its driver missing.
+// The ports that are there instead of a missing one: unplugged, or its driver missing; or a
+// device path (a name with a slash) that names no file.
 Diagnosis diagnoseMissing(const QString& name, const std::optional<QStringList>& ports);
 // Windows: the port is held (ERROR_ACCESS_DENIED), and nothing says by whom.
 Diagnosis diagnoseHeldOnWindows(const QString& name);

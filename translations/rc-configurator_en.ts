@@ -255,6 +255,16 @@ sudo ln -s /dev/null /etc/udev/rules.d/%6</translation>
         <source>%1 пропал сразу после подключения — его забирает brltty</source>
         <translation>%1 vanished right after plugging in — brltty takes it</translation>
     </message>
+    <message>
+        <source>Файла устройства %1 нет: проверьте путь.
+%2</source>
+        <translation>There is no device file %1: check the path.
+%2</translation>
+    </message>
+    <message>
+        <source>Файла устройства %1 нет</source>
+        <translation>No device file %1</translation>
+    </message>
 </context>
 <context>
     <name>PortInfo</name>
@@ -281,6 +291,19 @@ sudo ln -s /dev/null /etc/udev/rules.d/%6</translation>
     <message>
         <source>В приёмнике: %1</source>
         <translation>In the receiver: %1</translation>
+    </message>
+    <message>
+        <source>не выбрано (%1)</source>
+        <comment>a received byte written when nothing is selected</comment>
+        <translation>nothing selected (%1)</translation>
+    </message>
+    <message>
+        <source>Не выбрано: будет записано как FF — выход не действует</source>
+        <translation>Nothing selected: will be written as FF — the output does nothing</translation>
+    </message>
+    <message>
+        <source>Не выбрано: будет записано как 00 — время вне списка 1–16</source>
+        <translation>Nothing selected: will be written as 00 — a time outside 1–16</translation>
     </message>
 </context>
 <context>
@@ -419,6 +442,14 @@ sudo ln -s /dev/null /etc/udev/rules.d/%6</translation>
     <message>
         <source>%1 (с опозданием)</source>
         <translation>%1 (late)</translation>
+    </message>
+    <message>
+        <source>Выход %1: действие не выбрано, будет записано как FF</source>
+        <translation>Output %1: no action selected, will be written as FF</translation>
+    </message>
+    <message>
+        <source>Выход %1: время не выбрано, будет записано как 00</source>
+        <translation>Output %1: no time selected, will be written as 00</translation>
     </message>
 </context>
 <context>
@@ -786,6 +817,14 @@ rc-configurator@example.org
     <message>
         <source>лишняя строка после выхода 12</source>
         <translation>extra line after output 12</translation>
+    </message>
+    <message>
+        <source>Строка %1 (выход %2): %3</source>
+        <translation>Line %1 (output %2): %3</translation>
+    </message>
+    <message>
+        <source>Строка %1: %2</source>
+        <translation>Line %1: %2</translation>
     </message>
 </context>
 </TS>

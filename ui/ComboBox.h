@@ -1,6 +1,7 @@
 // An editable drop-down selector whose selection follows its text, as a list control's does:
 // a text equal to an item selects that item, any other text leaves no item selected. Typed texts
-// are never added to the items.
+// are never added to the items. A typed beginning is completed to the first item it begins, in
+// either case, with the completed rest selected so that the next key replaces it.
 #pragma once
 
 #include <QComboBox>
@@ -23,11 +24,30 @@ public:
     // stays shown with none selected when the list no longer has it.
     void setItemsKeepingText(const QStringList& items);
 
+    // No item is selected and the person is not typing in the field: what it shows will not be
+    // taken as an item.
+    bool showsNoSelection() const;
+
     // Called each time the list is about to drop down, before it shows.
     std::function<void()> OnDropDown;
 
     void showPopup() override;
 
+signals:
+    // showsNoSelection() may have changed.
+    void noSelectionShownChanged();
+    // The person finished typing (Enter, or the field lost the focus).
+    void editingEnded();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
 private:
     void handleTextEdited(const QString& text);
+    void endEditing();
+
+    bool m_typing = false;  // the key being handled types a character
+    bool m_editing = false; // typed in since the focus came or editing last ended
 };

@@ -97,6 +97,9 @@ void captionDetailsButton(QMessageBox& box, const QAbstractButton* answer)
         if (button == answer)
             continue;
         button->setText(caption);
+        // Enter closes the box with OK even once this button has the focus from a click.
+        if (auto* push = qobject_cast<QPushButton*>(button))
+            push->setAutoDefault(false);
         // Queued: Qt relabels the button after the press has been handled.
         QObject::connect(
             button, &QAbstractButton::clicked, button,

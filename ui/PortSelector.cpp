@@ -142,8 +142,14 @@ void PortSelector::handleChanged()
 
 void PortSelector::showCurrent()
 {
-    const QString details = portDetails(info(m_box->currentText()));
-    const QString tail = details.isEmpty() ? QString() : QLatin1Char('\n') + details;
+    // The field is narrow: a longer name or a path shows only in part, so the tooltip and the
+    // description carry it whole, then what it is.
+    const QString shown = m_box->currentText();
+    const QString details = portDetails(info(shown));
+    QString tail;
+    for (const QString& line : {shown, details})
+        if (!line.isEmpty())
+            tail += QLatin1Char('\n') + line;
     m_box->setToolTip(m_hint + tail);
     m_box->setAccessibleDescription(m_description + tail);
 }

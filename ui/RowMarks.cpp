@@ -7,6 +7,10 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPolygon>
+#include <QStringList>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -18,11 +22,17 @@ QColor markColour(const QPalette& palette)
                                                              : QColor(255, 120, 110);
 }
 
+// Blue for a selector that selects nothing, unlike the comparison's red, at the same contrast.
+QColor unselectedColour(const QPalette& palette)
+{
+    return palette.color(QPalette::Base).lightnessF() >= 0.5 ? QColor(0, 70, 200)
+                                                             : QColor(120, 180, 255);
+}
+
 // A two-pixel outline round the control and a filled notch in its top right corner, where
 // neither a code's text nor a selector's arrow is drawn.
-void drawMark(QWidget* control)
+void drawDifferenceMark(QPainter& painter, const QWidget* control)
 {
-    QPainter painter(control);
     const QColor colour = markColour(control->palette());
     const QRectF edge = QRectF(control->rect()).adjusted(1, 1, -1, -1);
     painter.setPen(QPen(colour, 2));
@@ -36,8 +46,30 @@ void drawMark(QWidget* control)
         QPolygon({QPoint(right - Notch, 0), QPoint(right, 0), QPoint(right, Notch)}));
 }
 
-QString byteOutsideList(std::uint8_t byte)
+// A dashed two-pixel line under the text, inside the outline, and a filled notch in the bottom
+// left corner: the opposite corner and another stroke, so both marks read on one control.
+void drawUnselectedMark(QPainter& painter, const QWidget* control)
 {
+    const QColor colour = unselectedColour(control->palette());
+    const int bottom = control->height();
+    QPen dashes(colour, 2, Qt::DashLine);
+    dashes.setDashPattern({2, 1.5});
+    painter.setPen(dashes);
+    painter.drawLine(QPointF(4, bottom - 4.5), QPointF(control->width() - 4, bottom - 4.5));
+    constexpr int Notch = 8;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawPolygon(
+        QPolygon({QPoint(0, bottom - Notch), QPoint(0, bottom), QPoint(Notch, bottom)}));
+}
+
+// A received byte that names no item: the one a selector that selects nothing writes, or
+// another.
+QString byteOutsideList(std::uint8_t byte, std::uint8_t written)
+{
+    if (byte == written)
+        return RowMarks::tr("не выбрано (%1)", "a received byte written when nothing is selected")
+            .arg(QString::fromStdString(rc::byteText(byte)));
     return RowMarks::tr("%1 (вне списка)", "a received byte that names no item").arg(byte);
 }
 
@@ -50,6 +82,9 @@ RowMarks::RowMarks(const FormRows::Controls& rows, QObject* parent) : QObject(pa
         for (ComboBox* box : {row.action, row.time}) {
             connect(box, &QComboBox::currentIndexChanged, this, [this, box] { clear(box); });
             connect(box, &QComboBox::editTextChanged, this, [this, box] { clear(box); });
+            connect(box, &ComboBox::noSelectionShownChanged, this,
+                    [this, box] { followSelection(box); });
+            followSelection(box);
         }
     }
 }
@@ -70,13 +105,24 @@ void RowMarks::show(const rc::Comparison& comparison)
 
 void RowMarks::clearAll()
 {
-    while (!m_descriptions.empty())
-        clear(m_descriptions.begin()->first);
+    std::vector<QWidget*> marked;
+    for (const auto& [control, marks] : m_marks)
+        if (!marks.difference.isEmpty())
+            marked.push_back(control);
+    for (QWidget* control : marked)
+        clear(control);
 }
 
 bool RowMarks::isMarked(const QWidget* control) const
 {
-    return m_descriptions.count(control) != 0;
+    const auto found = m_marks.find(control);
+    return found != m_marks.end() && !found->second.difference.isEmpty();
+}
+
+bool RowMarks::isMarkedUnselected(const QWidget* control) const
+{
+    const auto found = m_marks.find(control);
+    return found != m_marks.end() && !found->second.unselected.isEmpty();
 }
 
 QString RowMarks::codeText(const rc::OutputComparison& output)
@@ -93,36 +139,74 @@ QString RowMarks::actionText(const rc::OutputComparison& output) const
     const std::uint8_t action = output.stored.action;
     const ComboBox* box = m_rows.at(static_cast<std::size_t>(output.output - 1)).action;
     return tr("В приёмнике: %1")
-        .arg(rc::actionInList(action) ? box->itemText(action) : byteOutsideList(action));
+        .arg(rc::actionInList(action) ? box->itemText(action)
+                                      : byteOutsideList(action, rc::actionByte(rc::NoSelection)));
 }
 
 QString RowMarks::timeText(const rc::OutputComparison& output) const
 {
     const std::uint8_t time = output.stored.time;
     return tr("В приёмнике: %1")
-        .arg(rc::timeInList(time) ? QString::number(time) : byteOutsideList(time));
+        .arg(rc::timeInList(time) ? QString::number(time)
+                                  : byteOutsideList(time, rc::timeByte(rc::NoSelection)));
 }
 
 void RowMarks::mark(QWidget* control, const QString& text)
 {
-    if (!isMarked(control)) {
-        m_descriptions[control] = control->accessibleDescription();
-        control->installEventFilter(this);
-    }
-    control->setToolTip(text);
-    control->setAccessibleDescription(text);
-    control->update();
+    Marks marks = m_marks.count(control) ? m_marks[control] : Marks{};
+    marks.difference = text;
+    shows(control, marks);
 }
 
 void RowMarks::clear(QWidget* control)
 {
-    const auto found = m_descriptions.find(control);
-    if (found == m_descriptions.end())
+    const auto found = m_marks.find(control);
+    if (found == m_marks.end() || found->second.difference.isEmpty())
         return;
-    control->removeEventFilter(this);
-    control->setToolTip(QString());
-    control->setAccessibleDescription(found->second);
-    m_descriptions.erase(found);
+    Marks marks = found->second;
+    marks.difference.clear();
+    shows(control, marks);
+}
+
+void RowMarks::followSelection(ComboBox* box)
+{
+    const auto found = m_marks.find(box);
+    Marks marks = found != m_marks.end() ? found->second : Marks{};
+    marks.unselected.clear();
+    if (box->showsNoSelection()) {
+        const bool action =
+            std::any_of(m_rows.begin(), m_rows.end(),
+                        [box](const RowControls& row) { return row.action == box; });
+        marks.unselected = action ? tr("Не выбрано: будет записано как FF — выход не действует")
+                                  : tr("Не выбрано: будет записано как 00 — время вне списка 1–16");
+    }
+    shows(box, marks);
+}
+
+void RowMarks::shows(QWidget* control, Marks marks)
+{
+    const auto found = m_marks.find(control);
+    const bool wasMarked = found != m_marks.end();
+    if (!wasMarked)
+        marks.description = control->accessibleDescription();
+    QStringList says;
+    for (const QString& text : {marks.difference, marks.unselected})
+        if (!text.isEmpty())
+            says << text;
+    if (says.isEmpty()) {
+        if (!wasMarked)
+            return;
+        control->removeEventFilter(this);
+        control->setToolTip(QString());
+        control->setAccessibleDescription(found->second.description);
+        m_marks.erase(found);
+    } else {
+        if (!wasMarked)
+            control->installEventFilter(this);
+        control->setToolTip(says.join(QLatin1Char('\n')));
+        control->setAccessibleDescription(says.join(QLatin1Char('\n')));
+        m_marks[control] = marks;
+    }
     control->update();
 }
 
@@ -130,10 +214,18 @@ bool RowMarks::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::Paint || watched == m_painting)
         return QObject::eventFilter(watched, event);
-    // The control paints itself first; the mark goes over it.
+    // The control paints itself first; the marks go over it.
     m_painting = watched;
     QCoreApplication::sendEvent(watched, event);
     m_painting = nullptr;
-    drawMark(static_cast<QWidget*>(watched));
+    auto* control = static_cast<QWidget*>(watched);
+    const auto found = m_marks.find(control);
+    if (found == m_marks.end())
+        return true;
+    QPainter painter(control);
+    if (!found->second.difference.isEmpty())
+        drawDifferenceMark(painter, control);
+    if (!found->second.unselected.isEmpty())
+        drawUnselectedMark(painter, control);
     return true;
 }

@@ -1,5 +1,7 @@
 #include "StatusReporter.h"
 
+#include "OutputNumber.h"
+
 #include <QAccessible>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -100,16 +102,26 @@ void StatusReporter::compared(const std::vector<int>& differing, ReadWatch::Repl
     } else {
         QStringList numbers;
         for (const int output : differing)
-            numbers << QStringLiteral("%1").arg(output, 2, 10, QLatin1Char('0'));
+            numbers << outputNumber(output);
         verdict = differing.size() == 1 ? tr("Отличается выход %1").arg(numbers.front())
                                         : tr("Отличаются выходы %1").arg(numbers.join(", "));
     }
     show(reply == ReadWatch::Reply::Late ? tr("%1 (с опозданием)").arg(verdict) : verdict);
 }
 
+void StatusReporter::actionNotSelected(int output)
+{
+    show(tr("Выход %1: действие не выбрано, будет записано как FF").arg(outputNumber(output)));
+}
+
+void StatusReporter::timeNotSelected(int output)
+{
+    show(tr("Выход %1: время не выбрано, будет записано как 00").arg(outputNumber(output)));
+}
+
 void StatusReporter::writeRefused(int output)
 {
-    show(tr("Ошибочный код кнопки в выходе %1: ничего не записано").arg(output));
+    show(tr("Ошибочный код кнопки в выходе %1: ничего не записано").arg(outputNumber(output)));
 }
 
 void StatusReporter::writeCancelled()
@@ -125,7 +137,7 @@ void StatusReporter::frameWritten(int bytes)
 void StatusReporter::codeLearned(const QString& code, int output)
 {
     if (output > 0)
-        show(tr("Код %1 принят в выход %2").arg(code).arg(output));
+        show(tr("Код %1 принят в выход %2").arg(code, outputNumber(output)));
     else
         show(tr("Код %1 принят, но поле кода не выбрано").arg(code));
 }

@@ -41,6 +41,10 @@ public:
     // The outputs (1 to 12, in order) that differ; none when the receiver holds the rows.
     void compared(const std::vector<int>& differing, ReadWatch::Reply reply);
 
+    // Typing in output n's action or time selector ended on a text that names no item.
+    void actionNotSelected(int output);
+    void timeNotSelected(int output);
+
     void writeRefused(int output);
     void writeCancelled();
     void frameWritten(int bytes);

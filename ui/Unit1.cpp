@@ -7,6 +7,7 @@
 #include "HexText.h"
 #include "MessageBox.h"
 #include "Messages.h"
+#include "OutputNumber.h"
 #include "ReadWatch.h"
 #include "Reception.h"
 #include "RowMarks.h"
@@ -131,6 +132,17 @@ void TForm1::connectHandlers()
         reportFailure(Failure{message, {}, {}});
     });
     connect(m_readWatch, &ReadWatch::timedOut, this, &TForm1::handleReadTimeout);
+    for (int n = 1; n <= rc::OutputCount; ++n) {
+        const RowControls& row = m_rows->row(n);
+        connect(row.action, &ComboBox::editingEnded, this, [this, n, box = row.action] {
+            if (box->currentIndex() == rc::NoSelection)
+                m_status->actionNotSelected(n);
+        });
+        connect(row.time, &ComboBox::editingEnded, this, [this, n, box = row.time] {
+            if (box->currentIndex() == rc::NoSelection)
+                m_status->timeNotSelected(n);
+        });
+    }
 }
 
 // The window takes a dropped table file, and so do the fields that take dropped text.
@@ -320,11 +332,12 @@ void TForm1::MenuItem1Click(QObject*)
     const QString caption = tr("Сохранение таблицы");
     const rc::TableResult<std::string> formatted = rc::formatTable(rc::tableOf(*m_rows));
     if (!formatted.ok) {
-        tellInOwnerlessBox(tr("Код кнопки выхода %1 нельзя сохранить: нужно 8 знаков без "
-                              "пробелов, последние четыре — шестнадцатеричные цифры")
-                               .arg(formatted.output),
-                           caption, MB_OK | MB_ICONERROR, &StatusReporter::tableNotSaved,
-                           tr("ошибочный код кнопки в выходе %1").arg(formatted.output));
+        tellInOwnerlessBox(
+            tr("Код кнопки выхода %1 нельзя сохранить: нужно 8 знаков без "
+               "пробелов, последние четыре — шестнадцатеричные цифры")
+                .arg(outputNumber(formatted.output)),
+            caption, MB_OK | MB_ICONERROR, &StatusReporter::tableNotSaved,
+            tr("ошибочный код кнопки в выходе %1").arg(outputNumber(formatted.output)));
         return;
     }
     const QString path = chooseTableFile(this, TableFileChoice::Save, m_lastTableFile);
@@ -358,8 +371,8 @@ void TForm1::loadTableFile(const QString& path)
         return;
     }
     if (read.failure == TableFileFailure::Refused) {
-        tellInOwnerlessBox(tableLineRefused(read.line, read.why), caption, MB_OK | MB_ICONERROR,
-                           &StatusReporter::tableRefused, path, read.line);
+        tellInOwnerlessBox(tableLineRefused(read.line, read.output, read.why), caption,
+                           MB_OK | MB_ICONERROR, &StatusReporter::tableRefused, path, read.line);
         return;
     }
     rc::fillRows(*m_rows, read.table);

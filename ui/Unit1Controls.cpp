@@ -6,6 +6,7 @@
 #include "Accessible.h"
 #include "ComboBox.h"
 #include "Messages.h"
+#include "OutputNumber.h"
 #include "PictureIcon.h"
 #include "PictureSizes.h"
 #include "ReadWatch.h"
@@ -85,11 +86,6 @@ template <std::size_t N>
 QIcon pictureIcon(const char* name, const int (&sizes)[N], const char* onName = nullptr)
 {
     return ::pictureIcon(name, std::vector<int>(std::begin(sizes), std::end(sizes)), onName);
-}
-
-QString twoDigits(int n)
-{
-    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 
 } // namespace
@@ -294,14 +290,14 @@ FormRows::Controls TForm1::createRows()
     for (int n = 1; n <= rc::OutputCount; ++n) {
         const int top = 24 + RowPitch * (n - 1);
 
-        auto* label = new QLabel(tr("Выход %1", "row label, 80 px").arg(twoDigits(n)), this);
+        auto* label = new QLabel(tr("Выход %1", "row label, 80 px").arg(outputNumber(n)), this);
         label->setObjectName(QStringLiteral("Label%1").arg(n));
         label->setGeometry(8, 88 + RowPitch * (n - 1), 80, 20);
         label->setFont(sansFont(16, true));
 
         // A screen reader names each control by its row and its column: "Выход 03, Время".
         // The row's spoken name need not fit the label.
-        const QString output = tr("Выход %1", "spoken row name").arg(twoDigits(n));
+        const QString output = tr("Выход %1", "spoken row name").arg(outputNumber(n));
         auto named = [output](QWidget* control, const QGroupBox* column,
                               const QString& description) {
             const QString name = output + QStringLiteral(", ") + column->title();

@@ -158,8 +158,10 @@ TEST(CliArguments, EachLineGetsItsStatusAndOneLineOnError)
     const Case cases[] = {
         // The file is checked before the port is looked at.
         {{"write", noPort, missingFile}, 2, "Таблица не загружена из файла "},
-        {{"write", noPort, refused, "--verify"}, 2, "Строка 4: ошибочный код кнопки «xxxx13G3»"},
-        {{"compare", noPort, refused}, 2, "Строка 4: "},
+        {{"write", noPort, refused, "--verify"},
+         2,
+         "Строка 4 (выход 03): ошибочный код кнопки «xxxx13G3»"},
+        {{"compare", noPort, refused}, 2, "Строка 4 (выход 03): "},
         {{"read", noPort, noFolder}, 5, "Таблица не сохранена в файл "},
         {{"read", noPort, dir.path()}, 5, "это папка"},
         {{"read", noPort}, 3, "Попытка открыть несуществующий COM-порт."},
@@ -167,7 +169,7 @@ TEST(CliArguments, EachLineGetsItsStatusAndOneLineOnError)
         {{"watch", noPort}, 3, "Попытка открыть несуществующий COM-порт."},
         {{"--", "read", noPort}, 3, "Попытка открыть несуществующий COM-порт."},
         // Checked before any waiting for a receiver begins.
-        {{"program", refused, "--port", noPort}, 2, "Строка 4: "},
+        {{"program", refused, "--port", noPort}, 2, "Строка 4 (выход 03): "},
         {{"program", good, "--log", noFolder}, 5, "Журнал "},
     };
     for (const Case& c : cases) {
@@ -300,7 +302,8 @@ TEST_F(CliReceiver, ABadFileSendsNothingAndOpensNothing)
     const QString file = writeFile(dir, QStringLiteral("bad.rctable"), bad);
     const CliRun run = runCli({QStringLiteral("write"), sim->path(), file});
     EXPECT_EQ(run.status, 2);
-    expectOneErrorLine(run, QStringLiteral("Строка 3: время должно быть от 1 до 16, а не «17»"));
+    expectOneErrorLine(
+        run, QStringLiteral("Строка 3 (выход 02): время должно быть от 1 до 16, а не «17»"));
     sim->command(QStringLiteral("dump")); // the log has caught up once the dump is there
     ASSERT_TRUE(sim->waitForLine(QStringLiteral("end")));
     for (const QString& line : logged()) {

@@ -98,8 +98,8 @@ TEST(TableFile, BadFilesAreRefusedNamingTheLineAndWhy)
         {"time not a number", withLine(8, "07 FFFFFFFF Включение +1"), 8, F::BadTime, 7, "+1"},
         {"missing outputs", good.substr(0, good.find("\n11 ") + 1), 12, F::MissingOutput, 11, ""},
         {"extra line", good + "13 FFFFFFFF Включение 1\n", 14, F::ExtraLine, 0, ""},
-        {"not text", withLine(3, std::string("02 \xFF\xFE\x00\x01 - -", 11)), 3, F::NotText, 0, ""},
-        {"bad UTF-8", withLine(2, "01 xxxx12AB \xD0 1"), 2, F::NotText, 0, ""},
+        {"not text", withLine(3, std::string("02 \xFF\xFE\x00\x01 - -", 11)), 3, F::NotText, 2, ""},
+        {"bad UTF-8", withLine(2, "01 xxxx12AB \xD0 1"), 2, F::NotText, 1, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

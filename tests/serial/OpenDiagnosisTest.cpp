@@ -128,6 +128,12 @@ TEST(NoRightsWithout, TheDeviceFileFindsNothing)
     EXPECT_FALSE(diagnoseNoRights(f.root(), "/dev/ttyUSB0", Session{1000, {1000}}).found());
 }
 
+// A process's command line, its arguments each ended by a NUL.
+template <std::size_t N> QByteArray arguments(const char (&text)[N])
+{
+    return QByteArray(text, N - 1);
+}
+
 struct HeldCase
 {
     const char* what;
@@ -183,6 +189,35 @@ INSTANTIATE_TEST_SUITE_P(
                  "Порт держит brltty (pid 977), служба дисплеев Брайля: она приняла адаптер за "
                  "дисплей.\nЕсли дисплея Брайля нет, удалите её:\nsudo apt remove brltty",
                  "Порт ttyUSB0 занят brltty — удалите её, если нет дисплея Брайля"},
+        HeldCase{"LongNameFromTheExecutable",
+                 [](Fixture& f) {
+                     f.write("var/lock/LCK..ttyUSB0", "20845\n");
+                     f.write("proc/20845/comm", "rc-configurator\n");
+                     f.link("/usr/bin/rc-configurator-cli (deleted)", "proc/20845/exe");
+                 },
+                 "Порт держит программа rc-configurator-cli (pid 20845). Закройте её и откройте "
+                 "порт снова.",
+                 "Порт ttyUSB0 занят программой rc-configurator-cli (pid 20845)"},
+        HeldCase{"LongNameFromTheFirstArgumentUnderWine",
+                 [](Fixture& f) {
+                     f.write("var/lock/LCK..ttyUSB0", "20846\n");
+                     f.write("proc/20846/comm", "rc-configurator\n");
+                     f.link("/usr/lib/wine/wine64-preloader", "proc/20846/exe");
+                     f.write("proc/20846/cmdline",
+                             arguments("C:\\rc\\rc-configurator-cli.exe\0watch\0COM3\0"));
+                 },
+                 "Порт держит программа rc-configurator-cli.exe (pid 20846). Закройте её и "
+                 "откройте порт снова.",
+                 "Порт ttyUSB0 занят программой rc-configurator-cli.exe (pid 20846)"},
+        HeldCase{"AnExecutableOfAnotherNameIsNotTaken",
+                 [](Fixture& f) {
+                     f.write("var/lock/LCK..ttyUSB0", "4243\n");
+                     f.write("proc/4243/comm", "picocom\n");
+                     f.link("/usr/bin/python3.11", "proc/4243/exe");
+                     f.write("proc/4243/cmdline", arguments("python3\0tool.py\0"));
+                 },
+                 "Порт держит программа picocom (pid 4243). Закройте её и откройте порт снова.",
+                 "Порт ttyUSB0 занят программой picocom (pid 4243)"},
         HeldCase{"LockOfAProgramGone",
                  [](Fixture& f) { f.write("var/lock/LCK..ttyUSB0", "31337\n"); },
                  "Файл блокировки /var/lock/LCK..ttyUSB0 остался от программы, которой уже нет "
@@ -267,6 +302,10 @@ TEST(WindowsTexts, HeldAndMissing)
                       "драйвер.\nДругих портов сейчас нет."));
     EXPECT_EQ(diagnoseMissing("COM7", QStringList{}).brief,
               QString("Порта COM7 нет — адаптер отключён?"));
+    const Diagnosis path = diagnoseMissing("/dev/serial/by-id/usb-x", QStringList{"ttyS0"});
+    EXPECT_EQ(path.details, QString("Файла устройства /dev/serial/by-id/usb-x нет: проверьте "
+                                    "путь.\nЕсть порты: ttyS0."));
+    EXPECT_EQ(path.brief, QString("Файла устройства /dev/serial/by-id/usb-x нет"));
 }
 
 } // namespace

@@ -157,7 +157,7 @@ TEST_F(Told, EachStepOfASessionAsItHappens)
     window->SpeedButton2->click();
     ASSERT_TRUE(waitForStatus("Настройки считаны из приёмника"));
     sim->command("code 12AB00FF");
-    ASSERT_TRUE(waitForStatus("Код 12AB00FF принят в выход 5"));
+    ASSERT_TRUE(waitForStatus("Код 12AB00FF принят в выход 05"));
     // The same words again are told again.
     window->ComboBox20->setFocus();
     window->SpeedButton2->click();
@@ -178,7 +178,7 @@ TEST_F(Told, EachStepOfASessionAsItHappens)
         "Порт " + port + " открыт",
         "Запрос настроек отправлен, ждём ответа приёмника",
         "Настройки считаны из приёмника",
-        "Код 12AB00FF принят в выход 5",
+        "Код 12AB00FF принят в выход 05",
         "Запрос настроек отправлен, ждём ответа приёмника",
         "Настройки считаны из приёмника",
         "Код 00000007 принят, но поле кода не выбрано",
@@ -283,6 +283,6 @@ TEST(Language, TheTableFileKeepsItsWordsInEnglish)
     Boxes boxes({}, &window);
     window.MenuItem2->trigger();
     ASSERT_EQ(boxes.seen().size(), 1u);
-    EXPECT_EQ(boxes.first().text, QString("Line 3: unknown action \u201cToggle\u201d"));
+    EXPECT_EQ(boxes.first().text, QString("Line 3 (output 02): unknown action \u201cToggle\u201d"));
     EXPECT_EQ(boxes.first().caption, QString("Loading a table"));
 }

@@ -132,7 +132,7 @@ TEST_F(Comparison, AWriteStoredInPartIsFoundAndMarkedWithoutChangingTheRows)
     EXPECT_FALSE(marked(window->Edit7));
     EXPECT_EQ(window->Edit7->toolTip(), QString());
     sim->command("code 000000AA");
-    ASSERT_TRUE(waitForStatus("Код 000000AA принят в выход 7"));
+    ASSERT_TRUE(waitForStatus("Код 000000AA принят в выход 07"));
     window->ComboBox8->setText("Переключение");
     window->rows().setTimeIndex(9, 0);
     EXPECT_FALSE(marked(window->ComboBox8));
@@ -172,7 +172,7 @@ TEST_F(Comparison, TheMarksSayWhatTheReceiverHolds)
     EXPECT_EQ(rc::tableOf(window->rows()), shown);
     const std::pair<QWidget*, QString> says[] = {
         {window->ComboBox2, "В приёмнике: 7 (вне списка)"},
-        {window->ComboBox15, "В приёмнике: 0 (вне списка)"},
+        {window->ComboBox15, "В приёмнике: не выбрано (00)"},
         {window->Edit4, "В приёмнике: xxxx1234; код в окне записать нельзя"},
         {window->ComboBox5, "В приёмнике: Переключение"},
         {window->ComboBox17, "В приёмнике: 16"},
@@ -288,7 +288,7 @@ TEST_F(Comparison, AWriteEmptiesWhatTheComparisonGatheredAndCodesLandAsEver)
     writeRows();
     EXPECT_TRUE(RxBuffer.empty());
     sim->command("code 12AB00FF");
-    ASSERT_TRUE(waitForStatus("Код 12AB00FF принят в выход 2"));
+    ASSERT_TRUE(waitForStatus("Код 12AB00FF принят в выход 02"));
     EXPECT_EQ(window->Edit2->text(), QString("12AB00FF"));
     ASSERT_TRUE(waitForStatus("Приёмник не ответил на запрос сверки"));
     EXPECT_EQ(markCount(), 0);

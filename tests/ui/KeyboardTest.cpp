@@ -141,7 +141,7 @@ TEST_F(Keyboard, KeysOpenReadAndLearnWithTheFocusKept)
     EXPECT_EQ(focused(), window->Edit5);
 
     sim->command("code 12AB00FF");
-    ASSERT_TRUE(waitForStatus("Код 12AB00FF принят в выход 5"));
+    ASSERT_TRUE(waitForStatus("Код 12AB00FF принят в выход 05"));
     EXPECT_EQ(window->Edit5->text(), QString("12AB00FF"));
 
     // From a selector the same: the code goes nowhere, and the status says so.

@@ -230,6 +230,8 @@ QPalette darkPalette()
 
 // A comparison's mark stands out from a control's own face on a light palette and on a dark one,
 // and not by colour alone: a heavy outline and a filled corner that an unmarked control lacks.
+// A selector that selects nothing has a mark of its own in the opposite corner, in another
+// colour, that reads beside the comparison's.
 TEST(Marks, ShowOnLightAndDarkPalettes)
 {
     const std::pair<const char*, QPalette> palettes[] = {
@@ -245,6 +247,7 @@ TEST(Marks, ShowOnLightAndDarkPalettes)
         for (int n = 1; n <= 12; ++n)
             reply +=
                 n == 3 ? std::string("\x12\x34\x02\x10", 4) : std::string("\xFF\xFF\x00\x01", 4);
+        window.ComboBox3->setText("abc");
         window.marks().show(rc::compareWithReply(rc::tableOf(window.rows()), reply));
         const std::pair<QWidget*, QWidget*> controls[] = {{window.Edit3, window.Edit4},
                                                           {window.ComboBox3, window.ComboBox4},
@@ -263,6 +266,22 @@ TEST(Marks, ShowOnLightAndDarkPalettes)
                 EXPECT_NE(seen, plainLook.pixelColor(pixel));
             }
         }
+        const QImage both = window.ComboBox3->grab().toImage();
+        const QImage plain = window.ComboBox4->grab().toImage();
+        const qreal ratio = both.devicePixelRatio();
+        const QPoint unselected = (QPointF(2, window.ComboBox3->height() - 2) * ratio).toPoint();
+        const QPoint differs = (QPointF(window.ComboBox3->width() - 2, 1) * ratio).toPoint();
+        const QColor seen = both.pixelColor(unselected);
+        EXPECT_GE(contrast(seen, base), 3.0) << seen.name().toStdString();
+        EXPECT_NE(seen, plain.pixelColor(unselected));
+        const int hues = std::abs(seen.hue() - both.pixelColor(differs).hue());
+        EXPECT_GT(std::min(hues, 360 - hues), 90)
+            << seen.name().toStdString() << " " << both.pixelColor(differs).name().toStdString();
+        EXPECT_TRUE(window.marks().isMarked(window.ComboBox3));
+        EXPECT_TRUE(window.marks().isMarkedUnselected(window.ComboBox3));
+        EXPECT_EQ(window.ComboBox3->toolTip(),
+                  QString("В приёмнике: Переключение\n"
+                          "Не выбрано: будет записано как FF — выход не действует"));
     }
 }
 

@@ -2,6 +2,8 @@
 // button captioned by us; the status line gets the short form.
 #include "Boxes.h"
 #include "TestLine.h"
+
+#include "ComboBox.h"
 #include "Unit1.h"
 
 #include <QAbstractButton>
@@ -10,6 +12,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 // Texts print as text when they differ.
 void PrintTo(const QString& text, std::ostream* os)
@@ -26,11 +30,13 @@ struct Opened
     QString detailsCaption; // the details button's, before and after it is pressed
     QString detailsCaptionAfter;
     bool stayedOpen = false; // pressing it shows the details and leaves the box open
+    bool keyClosed = false;  // the key closed the box with the details shown
     QString status;
 };
 
-// Opens the port with the line refusing as failure and the diagnosis given.
-Opened openRefused(LineFailure failure, const Diagnosis& diagnosis)
+// Opens the port with the line refusing as failure and the diagnosis given; with the details
+// shown, presses key.
+Opened openRefused(LineFailure failure, const Diagnosis& diagnosis, Qt::Key key = Qt::Key_Return)
 {
     TForm1 window([] { return std::optional<QStringList>(QStringList{}); });
     TestLine::Made line = TestLine::make();
@@ -50,11 +56,15 @@ Opened openRefused(LineFailure failure, const Diagnosis& diagnosis)
                 if (b->text() == "ОК")
                     continue;
                 seen.detailsCaption = b->text();
-                b->click();
+                clickThroughWindow(b); // as a person's click, which gives the button the focus
                 QTest::qWait(50);
                 seen.detailsCaptionAfter = b->text();
                 seen.stayedOpen = box->isVisible() && box->findChild<QTextEdit*>() &&
                                   box->findChild<QTextEdit*>()->isVisible();
+                QTest::keyClick(box->windowHandle(), key);
+                QTest::qWait(50);
+                seen.keyClosed = !box->isVisible();
+                break;
             }
             return QString("ОК");
         },
@@ -79,6 +89,51 @@ TEST(OpenFailure, TheBoxKeepsItsMessageAndShowsTheDetailsBehindOurButton)
     EXPECT_EQ(seen.detailsCaptionAfter, QString("Подробнее"));
     EXPECT_TRUE(seen.stayedOpen);
     EXPECT_EQ(seen.status, QString("Сбой: порт ttyUSB0 занят программой minicom (pid 4242)"));
+    // Enter and Escape close the box with the details shown, as without them.
+    EXPECT_TRUE(seen.keyClosed);
+    EXPECT_TRUE(openRefused(LineFailure::Busy, held, Qt::Key_Escape).keyClosed);
+    EXPECT_TRUE(openRefused(LineFailure::Busy, held, Qt::Key_Enter).keyClosed);
+}
+
+// A port that is not there, on the system's own line: the details name the ports there are, and
+// a device path that names no file is told as such.
+TEST(OpenFailure, AMissingPortNamesThePortsThereAre)
+{
+    struct Case
+    {
+        QString typed, details, status;
+    };
+    std::vector<Case> cases = {
+        {"ttyUSB9",
+         "Порта ttyUSB9 нет: адаптер отключён или для него не установлен драйвер.\nЕсть порты: "
+         "COM3, ttyUSB0.",
+         "Сбой: порта ttyUSB9 нет; есть COM3, ttyUSB0"}};
+#ifndef _WIN32
+    cases.push_back({"/dev/rc-no-such-port",
+                     "Файла устройства /dev/rc-no-such-port нет: проверьте путь.\nЕсть порты: "
+                     "COM3, ttyUSB0.",
+                     "Сбой: файла устройства /dev/rc-no-such-port нет"});
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        TForm1 window([] { return std::optional<QStringList>(QStringList{"ttyUSB0", "COM3"}); });
+        window.ComboBox25->setText(c.typed);
+        window.show();
+        QString details;
+        Boxes boxes(
+            [&](const SeenBox&) {
+                if (QMessageBox* box = openBox("Конфигуратор ДУ"))
+                    details = box->detailedText();
+                return QString("ОК");
+            },
+            &window);
+        window.SpeedButton1->click();
+        ASSERT_TRUE(boxes.waitFor(1));
+        EXPECT_EQ(boxes.first().text, QString("Попытка открыть несуществующий COM-порт."));
+        EXPECT_EQ(boxes.first().buttons, (QStringList{"ОК", "Подробнее"}));
+        EXPECT_EQ(details, c.details);
+        EXPECT_EQ(window.statusText(), c.status);
+    }
 }
 
 TEST(OpenFailure, NothingFoundLeavesTheBoxAsItWas)

@@ -72,16 +72,25 @@ TEST_F(PortList, EntriesSayWhatEachPortIsWhileTheTextStaysTheName)
               (QStringList{"ttyS0 — встроенный порт",
                            "ttyUSB0 — QinHeng CH340 serial converter (1a86:7523)"}));
     EXPECT_EQ(box->currentText(), QString("ttyS0"));
-    EXPECT_EQ(box->toolTip(), QString("Выбор порта\nвстроенный порт\nдрайвер serial8250"));
+    EXPECT_EQ(box->toolTip(), QString("Выбор порта\nttyS0\nвстроенный порт\nдрайвер serial8250"));
 
     box->setCurrentIndex(1);
     EXPECT_EQ(box->currentText(), QString("ttyUSB0"));
     EXPECT_EQ(box->lineEdit()->text(), QString("ttyUSB0"));
     EXPECT_EQ(box->toolTip(),
-              QString("Выбор порта\nQinHeng CH340 serial converter (1a86:7523)\nдрайвер ch341"));
+              QString("Выбор порта\nttyUSB0\nQinHeng CH340 serial converter (1a86:7523)\n"
+                      "драйвер ch341"));
     EXPECT_TRUE(box->accessibleDescription().endsWith(
-        "\nQinHeng CH340 serial converter (1a86:7523)\nдрайвер ch341"));
+        "\nttyUSB0\nQinHeng CH340 serial converter (1a86:7523)\nдрайвер ch341"));
     EXPECT_EQ(box->accessibleName(), QString("Выбор порта"));
+
+    // A path typed or given, wider than the field shows, is told whole.
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box->lineEdit(), "/dev/pts/0");
+    EXPECT_EQ(box->toolTip(), QString("Выбор порта\n/dev/pts/0"));
+    EXPECT_EQ(box->accessibleDescription(),
+              QString("Последовательный порт, к которому подключён приёмник\n/dev/pts/0"));
+    box->setCurrentIndex(1);
 
     // The list as wide as its longest entry, far wider than the selector.
     window->show();
@@ -221,7 +230,7 @@ TEST_F(PortList, AnAdapterGoneAtOnceAfterPluggingNamesBrltty)
     Boxes again({}, window.get());
     window->SpeedButton1->click();
     ASSERT_TRUE(again.waitFor(1));
-    EXPECT_EQ(window->statusText(), QString("Сбой: попытка открыть несуществующий COM-порт"));
+    EXPECT_EQ(window->statusText().toStdString(), "Сбой: порта ttyUSB0 нет; есть ttyS0");
 }
 
 } // namespace

@@ -54,7 +54,7 @@ TEST_F(Status, EachCommandSaysWhatItDid)
 
     window->Edit3->setFocus();
     sim->command("code 12AB00FF");
-    ASSERT_TRUE(waitForStatus("Код 12AB00FF принят в выход 3"));
+    ASSERT_TRUE(waitForStatus("Код 12AB00FF принят в выход 03"));
     window->ComboBox17->setFocus();
     sim->command("code 00000007");
     ASSERT_TRUE(waitForStatus("Код 00000007 принят, но поле кода не выбрано"));
@@ -66,7 +66,7 @@ TEST_F(Status, EachCommandSaysWhatItDid)
         QString status;
     };
     const Write writes[] = {
-        {"FFFFFFF", "ОК", "Ошибочный код кнопки в выходе 5: ничего не записано"},
+        {"FFFFFFF", "ОК", "Ошибочный код кнопки в выходе 05: ничего не записано"},
         {"", "Нет", "Запись отменена: ничего не отправлено"},
         {"", "Да", "Настройки отправлены в приёмник (49 байт)"},
     };

@@ -201,7 +201,11 @@ TEST_F(TableFileWindow, BadFilesAreRefusedNamingTheLineAndChangeNothing)
         ASSERT_EQ(boxes.seen().size(), 1u) << c.what;
         const SeenBox box = boxes.first();
         EXPECT_EQ(box.caption, QString("Загрузка таблицы")) << c.what;
-        const QString prefix = QString("Строка %1: ").arg(c.line);
+        // A line of an output names it.
+        const QString prefix =
+            c.line >= 2 && c.line <= 13
+                ? QString("Строка %1 (выход %2): ").arg(c.line).arg(c.line - 1, 2, 10, QChar('0'))
+                : QString("Строка %1: ").arg(c.line);
         EXPECT_TRUE(box.text.startsWith(prefix) && box.text.size() > prefix.size())
             << c.what << ": " << box.text.toStdString();
         EXPECT_EQ(box.icon, QMessageBox::Critical) << c.what;
@@ -281,10 +285,10 @@ TEST_F(TableFileWindow, ACodeTheFileCannotCarryIsNamedAndNothingIsWritten)
         window.MenuItem1->trigger();
         ASSERT_EQ(boxes.seen().size(), 1u) << code.toStdString();
         EXPECT_EQ(boxes.first().caption, QString("Сохранение таблицы"));
-        EXPECT_TRUE(boxes.first().text.startsWith("Код кнопки выхода 4 нельзя сохранить"));
+        EXPECT_TRUE(boxes.first().text.startsWith("Код кнопки выхода 04 нельзя сохранить"));
         EXPECT_EQ(boxes.first().icon, QMessageBox::Critical);
         EXPECT_FALSE(boxes.first().owned);
-        EXPECT_EQ(status(), QString("Таблица не сохранена: ошибочный код кнопки в выходе 4"));
+        EXPECT_EQ(status(), QString("Таблица не сохранена: ошибочный код кнопки в выходе 04"));
     }
     EXPECT_TRUE(fake.asked.empty()); // refused before the dialog
     EXPECT_TRUE(entriesOf(dir.path()).isEmpty());

@@ -2,9 +2,12 @@
 // boxes that need no open port, the about box and exit.
 #include "Boxes.h"
 #include "Platform.h"
+#include "TestLine.h"
 
 #include "ComboBox.h"
+#include "Frames.h"
 #include "MessageBox.h"
+#include "RowMarks.h"
 #include "StartUp.h"
 #include "Unit1.h"
 
@@ -367,26 +370,48 @@ TEST(Selectors, TypedTextSelectsOnlyAnEqualItemAndIsNeverAdded)
 {
     TForm1 window(portsOf({}));
     showActive(window);
+    // A typed beginning of an item, in either case, is completed to it; a text that begins none
+    // stays as typed and selects nothing.
     struct Case
     {
         QString typed;
+        QString shown;
         int index;
     };
-    const Case cases[] = {{"Выключение", 1},
-                          {"Переключ", -1},
-                          {"выключение", -1},
-                          {"Переключение", 2},
-                          {"Включение ", -1}};
+    const Case cases[] = {{"Выключение", "Выключение", 1},
+                          {"Переключ", "Переключение", 2},
+                          {"выключение", "Выключение", 1},
+                          {"вкл", "Включение", 0},
+                          {"ПЕР", "Переключение", 2},
+                          {"Включение ", "Включение ", -1},
+                          {"abc", "abc", -1},
+                          {"Вкл", "Включение", 0}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
         window.ComboBox4->setFocus();
         window.ComboBox4->lineEdit()->selectAll();
         typeText(window.ComboBox4->lineEdit(), c.typed);
         QTest::keyClick(window.ComboBox4->lineEdit(), Qt::Key_Return);
-        EXPECT_EQ(window.ComboBox4->currentIndex(), c.index) << c.typed.toStdString();
-        EXPECT_EQ(window.ComboBox4->currentText(), c.typed);
+        EXPECT_EQ(window.ComboBox4->currentIndex(), c.index);
+        EXPECT_EQ(window.ComboBox4->currentText(), c.shown);
         EXPECT_EQ(window.ComboBox4->count(), 3);
         EXPECT_EQ(window.rows().actionIndex(4), c.index);
     }
+    // The completed rest is selected: the next key replaces it, and erasing it leaves the typed
+    // beginning, which names no item.
+    window.ComboBox4->lineEdit()->selectAll();
+    typeText(window.ComboBox4->lineEdit(), "вкл");
+    EXPECT_EQ(window.ComboBox4->lineEdit()->selectedText(), QString("ючение"));
+    QTest::keyClick(window.ComboBox4->lineEdit(), Qt::Key_Backspace);
+    EXPECT_EQ(window.ComboBox4->currentText(), QString("Вкл"));
+    EXPECT_EQ(window.rows().actionIndex(4), -1);
+    typeText(window.ComboBox4->lineEdit(), "ю");
+    EXPECT_EQ(window.ComboBox4->currentText(), QString("Включение"));
+    EXPECT_EQ(window.rows().actionIndex(4), 0);
+    // The same keys sent to the selector itself, as the window hands them on.
+    window.ComboBox4->lineEdit()->selectAll();
+    typeText(window.ComboBox4, "Пер");
+    EXPECT_EQ(window.ComboBox4->currentText(), QString("Переключение"));
     // A time typed over the list's end selects nothing, and so does the code table's index.
     window.ComboBox16->setFocus();
     window.ComboBox16->lineEdit()->selectAll();
@@ -395,6 +420,91 @@ TEST(Selectors, TypedTextSelectsOnlyAnEqualItemAndIsNeverAdded)
     window.ComboBox16->lineEdit()->selectAll();
     typeText(window.ComboBox16->lineEdit(), "16");
     EXPECT_EQ(window.rows().timeIndex(4), 15);
+    window.ComboBox16->lineEdit()->selectAll();
+    typeText(window.ComboBox16->lineEdit(), "1");
+    EXPECT_EQ(window.ComboBox16->currentText(), QString("1"));
+    EXPECT_EQ(window.rows().timeIndex(4), 0);
+}
+
+// A selector left on a text that names no item is written as the nothing selected it is
+// (FF for an action, 00 for a time), and says so: its own mark, its tooltip and description,
+// and one status line naming the output.
+TEST(Selectors, ATextThatNamesNoItemIsMarkedAndToldBeforeItIsWritten)
+{
+    TForm1 window(portsOf({}));
+    showActive(window);
+    const QString ownDescription = window.ComboBox4->accessibleDescription();
+    const QString action = "Не выбрано: будет записано как FF — выход не действует";
+    const QString time = "Не выбрано: будет записано как 00 — время вне списка 1–16";
+
+    window.ComboBox4->setFocus();
+    window.ComboBox4->lineEdit()->selectAll();
+    typeText(window.ComboBox4->lineEdit(), "abc");
+    // While typing, no mark yet.
+    EXPECT_FALSE(window.marks().isMarkedUnselected(window.ComboBox4));
+    QTest::keyClick(window.ComboBox4->lineEdit(), Qt::Key_Return);
+    EXPECT_TRUE(window.marks().isMarkedUnselected(window.ComboBox4));
+    EXPECT_FALSE(window.marks().isMarked(window.ComboBox4));
+    EXPECT_EQ(window.ComboBox4->toolTip(), action);
+    EXPECT_EQ(window.ComboBox4->accessibleDescription(), action);
+    EXPECT_EQ(window.statusText(), QString("Выход 04: действие не выбрано, будет записано как FF"));
+
+    window.ComboBox17->setFocus();
+    window.ComboBox17->lineEdit()->selectAll();
+    typeText(window.ComboBox17->lineEdit(), "20");
+    window.Edit1->setFocus(); // leaving the field ends the typing too
+    EXPECT_TRUE(window.marks().isMarkedUnselected(window.ComboBox17));
+    EXPECT_EQ(window.ComboBox17->toolTip(), time);
+    EXPECT_EQ(window.statusText(), QString("Выход 05: время не выбрано, будет записано как 00"));
+
+    // The write sends no selection, as the rows hold it.
+    TestLine::Made line = TestLine::make();
+    window.BComPort1->setLine(std::move(line.line));
+    window.SpeedButton1->click();
+    ASSERT_TRUE(window.BComPort1->Connected());
+    {
+        Boxes boxes([](const SeenBox&) { return QString("Да"); }, &window);
+        window.SpeedButton3->click();
+    }
+    ASSERT_EQ(line.state->written.size(), rc::FrameLength);
+    EXPECT_EQ(std::uint8_t(line.state->written[rc::actionOffset(4)]), 0xFF);
+    EXPECT_EQ(std::uint8_t(line.state->written[rc::timeOffset(5)]), 0x00);
+    EXPECT_TRUE(window.marks().isMarkedUnselected(window.ComboBox4));
+
+    // An item chosen takes the mark away and gives the control its own description back.
+    window.ComboBox4->setCurrentIndex(1);
+    EXPECT_FALSE(window.marks().isMarkedUnselected(window.ComboBox4));
+    EXPECT_EQ(window.ComboBox4->toolTip(), QString());
+    EXPECT_EQ(window.ComboBox4->accessibleDescription(), ownDescription);
+    // A received byte outside the list leaves the selector empty: marked too.
+    window.rows().setTimeIndex(6, 20);
+    EXPECT_TRUE(window.marks().isMarkedUnselected(window.ComboBox18));
+    window.rows().setTimeIndex(6, 2);
+    EXPECT_FALSE(window.marks().isMarkedUnselected(window.ComboBox18));
+}
+
+// The comparison's tooltip names a receiver's "nothing selected" byte as such.
+TEST(Selectors, TheReceiversNoSelectionIsNamedInTheComparisonsTooltip)
+{
+    TForm1 window(portsOf({}));
+    struct Case
+    {
+        std::uint8_t action, time;
+        QString actionSaid, timeSaid;
+    };
+    const Case cases[] = {
+        {0xFF, 0x00, "В приёмнике: не выбрано (FF)", "В приёмнике: не выбрано (00)"},
+        {7, 17, "В приёмнике: 7 (вне списка)", "В приёмнике: 17 (вне списка)"},
+        {1, 16, "В приёмнике: Выключение", "В приёмнике: 16"},
+    };
+    for (const Case& c : cases) {
+        rc::OutputComparison output;
+        output.output = 2;
+        output.stored.action = c.action;
+        output.stored.time = c.time;
+        EXPECT_EQ(window.marks().actionText(output), c.actionSaid);
+        EXPECT_EQ(window.marks().timeText(output), c.timeSaid);
+    }
 }
 
 TEST(Focus, TabOrderRunsThroughCodesActionsTimesPortAndWraps)
