@@ -41,7 +41,8 @@ const CommandForm Commands[] = {
     {CliCommand::Compare, "compare", 2, 0, false, "compare PORT FILE",
      "print each output where the receiver and a table file differ",
      "Reads the receiver and compares it with the table file FILE as a write of the file would\n"
-     "send it; prints each output that differs, nothing when all twelve agree.\n"
+     "send it; prints each output that differs, or that the receiver holds the same as the\n"
+     "file when all twelve agree.\n"
      "Exit status: 0 equal, 1 different, 2 bad arguments or bad file, 3 port failure, 4 no\n"
      "answer from the receiver.\n"},
     {CliCommand::Watch, "watch", 1, 0, false, "watch PORT",
@@ -56,7 +57,8 @@ const CommandForm Commands[] = {
      "to appear (PORT, or else any USB port that was not there when the loop started), writes\n"
      "FILE and verifies it as 'write --verify' does, prints one line (time, port, the adapter's\n"
      "serial number where known, result) and waits for the port to go away. A unit that failed\n"
-     "is told with a bell and in capitals, and never counted as done.\n"
+     "is told with a bell and in capitals, and never counted as done. What it waits for is said\n"
+     "on standard error, at the start and after each unit.\n"
      "  --port PORT   the port the receivers are plugged into\n"
      "  --log LOG.csv also append each line to LOG.csv (time,port,serial,result)\n"
      "The first Ctrl+C ends the loop after the current unit, a second one at once, the current\n"

@@ -239,6 +239,12 @@ bool BenchLoop::pause(std::chrono::milliseconds time, int presses) const
 
 QString BenchLoop::waitForPort() const
 {
+    // Said once for each wait, on standard error: the results alone go to standard output.
+    writeError((m_arguments.port.isEmpty()
+                    ? QCoreApplication::translate("Cli", "Жду новый USB-порт…")
+                    : QCoreApplication::translate("Cli", "Жду приёмник на %1…")
+                          .arg(QDir::toNativeSeparators(m_arguments.port))) +
+               QLatin1Char('\n'));
     do {
         if (!m_arguments.port.isEmpty()) {
             if (nodeOf(m_arguments.port).present)

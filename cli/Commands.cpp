@@ -97,7 +97,10 @@ ExitStatus runCompare(const CliArguments& arguments, const Interrupt& interrupt)
         askSettings(link, CliTiming::Reply, CliTiming::Reply,
                     QT_TRANSLATE_NOOP("Cli", "Приёмник не ответил на запрос сверки"));
     link.close();
-    return printDifferences(table, reply).isEmpty() ? ExitDone : ExitDifferent;
+    if (!printDifferences(table, reply).isEmpty())
+        return ExitDifferent;
+    writeLine(QCoreApplication::translate("Cli", "Приёмник хранит то же, что в файле"));
+    return ExitDone;
 }
 
 ExitStatus runWatch(const CliArguments& arguments, const Interrupt& interrupt)

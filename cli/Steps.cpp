@@ -5,6 +5,7 @@
 #include "Compare.h"
 #include "Console.h"
 #include "Messages.h"
+#include "OutputNumber.h"
 #include "ReceiverLink.h"
 #include "TableFiles.h"
 #include "TableRows.h"
@@ -47,17 +48,12 @@ QString rowText(const rc::OutputRow& row)
              timeText(rc::timeByte(row.time)));
 }
 
-QString twoDigits(int n)
-{
-    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-}
-
 // The numbers of the outputs that differ, "03, 07".
 QString differences(const rc::Table& table, const rc::Bytes& reply)
 {
     QStringList numbers;
     for (int n : rc::differingOutputs(rc::compareWithReply(table, reply)))
-        numbers << twoDigits(n);
+        numbers << outputNumber(n);
     return numbers.join(QLatin1String(", "));
 }
 
@@ -98,7 +94,7 @@ QString printDifferences(const rc::Table& table, const rc::Bytes& reply)
         if (!output.differs())
             continue;
         writeLine(QCoreApplication::translate("Cli", "%1: в приёмнике %2, в файле %3")
-                      .arg(twoDigits(output.output), storedText(output.stored),
+                      .arg(outputNumber(output.output), storedText(output.stored),
                            rowText(table[static_cast<std::size_t>(output.output - 1)])));
     }
     return differences(table, reply);

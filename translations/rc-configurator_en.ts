@@ -55,6 +55,14 @@
         <source>Готово: %1, не готово: %2</source>
         <translation>Done: %1, not done: %2</translation>
     </message>
+    <message>
+        <source>Жду новый USB-порт…</source>
+        <translation>Waiting for a new USB port…</translation>
+    </message>
+    <message>
+        <source>Жду приёмник на %1…</source>
+        <translation>Waiting for the receiver on %1…</translation>
+    </message>
 </context>
 <context>
     <name>ErrorGuard</name>
@@ -115,6 +123,10 @@
 %2</source>
         <translation>The table was not saved to file %1:
 %2</translation>
+    </message>
+    <message>
+        <source>Строка %1 (выход %2): %3</source>
+        <translation>Line %1 (output %2): %3</translation>
     </message>
 </context>
 <context>
@@ -817,14 +829,6 @@ rc-configurator@example.org
     <message>
         <source>лишняя строка после выхода 12</source>
         <translation>extra line after output 12</translation>
-    </message>
-    <message>
-        <source>Строка %1 (выход %2): %3</source>
-        <translation>Line %1 (output %2): %3</translation>
-    </message>
-    <message>
-        <source>Строка %1: %2</source>
-        <translation>Line %1: %2</translation>
     </message>
 </context>
 </TS>

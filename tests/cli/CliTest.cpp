@@ -257,7 +257,8 @@ TEST_F(CliReceiver, WriteVerifyStoresTheFileAndFindsItEqual)
     EXPECT_EQ(sim->dump(), fileTable());
     const CliRun compared = runCli({QStringLiteral("compare"), sim->path(), file});
     EXPECT_EQ(compared.status, 0) << compared.err.toStdString();
-    EXPECT_EQ(compared.out + compared.err, QString());
+    EXPECT_EQ(compared.out, QStringLiteral("Приёмник хранит то же, что в файле\n"));
+    EXPECT_EQ(compared.err, QString());
 }
 
 TEST_F(CliReceiver, AReceiverThatStoredPartOfTheFrameFailsTheVerification)
@@ -466,7 +467,13 @@ TEST_F(CliProgram, TwoUnitsStoreAndAThirdThatDoesNotIsToldLoudly)
     interrupt(); // between units
     const CliRun run = end();
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, QString());
+    // What it waits for, once at the start and once after each unit (unless Ctrl+C came while
+    // the last one was still going).
+    const QStringList waits = run.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_GE(waits.size(), 3) << run.err.toStdString();
+    EXPECT_LE(waits.size(), 4) << run.err.toStdString();
+    for (const QString& wait : waits)
+        EXPECT_EQ(wait, QStringLiteral("Жду приёмник на %1…").arg(port())) << run.err.toStdString();
     const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 4) << run.out.toStdString();
     const QString when = QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d ");
