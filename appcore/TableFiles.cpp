@@ -1,19 +1,14 @@
 #include "TableFiles.h"
 
+#include "FileSafety.h"
 #include "OutputNumber.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
-
-QString folderOf(const QString& path)
-{
-    return QDir::toNativeSeparators(QFileInfo(path).absolutePath());
-}
 
 TableFileResult failed(const QString& why, TableFileFailure failure = TableFileFailure::NoAccess)
 {
@@ -30,72 +25,54 @@ TableFileResult succeeded()
     return result;
 }
 
-// Opens the temporary file that will replace path; why it cannot, else nothing.
-QString openForSave(QSaveFile& file, const QString& path, QIODevice::OpenMode mode)
-{
-    if (QFileInfo(path).isDir())
-        return QCoreApplication::translate("TableFiles", "%1 — это папка")
-            .arg(QDir::toNativeSeparators(path));
-    if (!file.open(mode))
-        return QCoreApplication::translate("TableFiles", "не удалось создать файл в папке %1 (%2)")
-            .arg(folderOf(path), file.errorString());
-    return {};
-}
-
 } // namespace
 
 TableFileResult writeTableFile(const QString& path, const std::string& text)
 {
-    // Unbuffered, so a short write shows here: Qt's commit() renames a file whose buffered
-    // write came up short (a full disk) as if it were whole.
-    QSaveFile file(path);
-    if (const QString why = openForSave(file, path, QIODevice::WriteOnly | QIODevice::Unbuffered);
-        !why.isEmpty())
-        return failed(why);
-    const auto size = static_cast<qint64>(text.size());
-    const qint64 written = file.write(text.data(), size);
-    if (written != size) {
-        const QString why =
-            written < 0 ? QCoreApplication::translate("TableFiles", "не удалось записать файл (%1)")
-                              .arg(file.errorString())
-                        : QCoreApplication::translate("TableFiles", "записано только %1 байт из %2 "
-                                                                    "(нет места на диске?)")
-                              .arg(written)
-                              .arg(size);
-        file.cancelWriting();
-        file.commit(); // removes the temporary file; the old file stays as it was
-        return failed(why);
-    }
-    if (!file.commit())
-        return failed(QCoreApplication::translate("TableFiles", "не удалось записать файл (%1)")
-                          .arg(file.errorString()));
-    return succeeded();
+    const SavedFile saved =
+        saveFile(path, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+    if (!saved.done)
+        return failed(saved.why);
+    TableFileResult result = succeeded();
+    result.ownership = saved.ownership;
+    return result;
 }
 
 TableFileResult probeTableFile(const QString& path)
 {
+    if (const QString refusal = replaceRefusal(path); !refusal.isEmpty())
+        return failed(refusal);
     QSaveFile probe(path);
-    if (const QString why = openForSave(probe, path, QIODevice::WriteOnly); !why.isEmpty())
-        return failed(why);
+    if (!probe.open(QIODevice::WriteOnly))
+        return failed(
+            QCoreApplication::translate("TableFiles", "не удалось создать файл в папке %1 (%2)")
+                .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()),
+                     probe.errorString()));
     probe.cancelWriting();
     return succeeded();
 }
 
 TableFileResult readTableFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // One byte past the limit: the size of a file says nothing until it is read.
+    const PlainRead read = readPlainFile(path, TableFileLimit + 1);
+    switch (read.fault) {
+    case PlainRead::Fault::None:
+        break;
+    case PlainRead::Fault::Open:
         return failed(QCoreApplication::translate("TableFiles", "не удалось открыть файл (%1)")
-                          .arg(file.errorString()));
-    // Read one byte past the limit: the size of a device or a pipe says nothing.
-    const QByteArray bytes = file.read(TableFileLimit + 1);
+                          .arg(read.why));
+    case PlainRead::Fault::NotPlain:
+        return failed(read.why);
+    case PlainRead::Fault::Read:
+        return failed(QCoreApplication::translate("TableFiles", "не удалось прочитать файл (%1)")
+                          .arg(read.why));
+    }
+    const QByteArray& bytes = read.bytes;
     if (bytes.size() > TableFileLimit)
         return failed(
             QCoreApplication::translate("TableFiles", "это не файл таблицы: он больше %1 КиБ")
                 .arg(TableFileLimit / 1024));
-    if (file.error() != QFileDevice::NoError)
-        return failed(QCoreApplication::translate("TableFiles", "не удалось прочитать файл (%1)")
-                          .arg(file.errorString()));
     const rc::TableResult<rc::Table> parsed =
         rc::parseTable(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     if (!parsed.ok) {

@@ -27,11 +27,13 @@ struct TableFileResult
     int line = 0;   // the first bad line, for Refused
     int output = 0; // the output the refused line is for, or 0 when it is for none
     QString why;
-    rc::Table table; // the rows a load read, when ok
+    QString ownership; // a save done, but without the old file's owner or group: what changed
+    rc::Table table;   // the rows a load read, when ok
 };
 
 // Writes text to path through a temporary file in the same folder that replaces path only once
-// it is complete, so a failure or a crash never leaves half a file and keeps any old one.
+// it is complete, so a failure or a crash never leaves half a file and keeps any old one; a path
+// that is no plain file (a device, a FIFO, another user's link in a shared folder) is refused.
 TableFileResult writeTableFile(const QString& path, const std::string& text);
 
 // Whether writeTableFile could make a file at path, tried without touching what path holds: a

@@ -22,13 +22,14 @@ const CommandForm Commands[] = {
      "list the serial ports and their descriptions",
      "Lists the serial ports, one a line: the name, then its description where the system\n"
      "gives one. The same list as the window's port selector.\n"
-     "Exit status: 0 done, 2 bad arguments, 3 the list cannot be read.\n"},
+     "Exit status: 0 done, 2 bad arguments, 3 the list cannot be read, 5 standard output\n"
+     "failed (a closed pipe, a full disk).\n"},
     {CliCommand::Read, "read", 1, 1, false, "read PORT [FILE]",
      "read the receiver into a table file or to standard output",
      "Reads the receiver's twelve outputs and writes them as a table file, the window's format,\n"
      "to FILE (which is replaced only once the new one is whole) or to standard output.\n"
      "Exit status: 0 done, 2 bad arguments, 3 port failure, 4 no answer from the receiver,\n"
-     "5 the file could not be written (an old one stays as it was).\n"},
+     "5 the file or standard output could not be written (an old file stays as it was).\n"},
     {CliCommand::Write, "write", 2, 0, true, "write PORT FILE [--verify]",
      "write a table file to the receiver (and read it back)",
      "Checks the table file FILE as the window's load does (a bad file is refused and nothing is\n"
@@ -37,20 +38,21 @@ const CommandForm Commands[] = {
      "             storing may not answer at once, so the request is repeated every 250 ms for\n"
      "             up to 3 s\n"
      "Exit status: 0 done (and equal), 1 the receiver differs from the file, 2 bad arguments or\n"
-     "bad file, 3 port failure, 4 no answer from the receiver.\n"},
+     "bad file, 3 port failure, 4 no answer from the receiver, 5 standard output failed.\n"},
     {CliCommand::Compare, "compare", 2, 0, false, "compare PORT FILE",
      "print each output where the receiver and a table file differ",
      "Reads the receiver and compares it with the table file FILE as a write of the file would\n"
      "send it; prints each output that differs, or that the receiver holds the same as the\n"
      "file when all twelve agree.\n"
      "Exit status: 0 equal, 1 different, 2 bad arguments or bad file, 3 port failure, 4 no\n"
-     "answer from the receiver.\n"},
+     "answer from the receiver, 5 standard output failed.\n"},
     {CliCommand::Watch, "watch", 1, 0, false, "watch PORT",
      "print each button code the receiver reports, until Ctrl+C",
      "Prints each button code that the receiver reports, with the time, one a line, until\n"
      "Ctrl+C: press the buttons of a remote to learn their codes. Bytes that form no code are\n"
      "dropped after 200 ms of silence.\n"
-     "Exit status: 0 ended by Ctrl+C, 2 bad arguments, 3 port failure.\n"},
+     "Exit status: 0 ended by Ctrl+C, 2 bad arguments, 3 port failure, 5 standard output\n"
+     "failed.\n"},
     {CliCommand::Program, "program", 1, 0, false, "program FILE [--port PORT] [--log LOG.csv]",
      "write and verify FILE into one receiver after another",
      "The bench loop: checks the table file FILE once, then for each receiver waits for its port\n"
@@ -60,10 +62,12 @@ const CommandForm Commands[] = {
      "is told with a bell and in capitals, and never counted as done. What it waits for is said\n"
      "on standard error, at the start and after each unit.\n"
      "  --port PORT   the port the receivers are plugged into\n"
-     "  --log LOG.csv also append each line to LOG.csv (time,port,serial,result)\n"
+     "  --log LOG.csv also append each line to LOG.csv (time,port,serial,result), before it\n"
+     "                is printed; LOG.csv may not be FILE itself\n"
      "The first Ctrl+C ends the loop after the current unit, a second one at once, the current\n"
      "unit not done. Exit status: 0 every unit done, 1 a unit not done, 2 bad arguments or bad\n"
-     "file, 3 the port list cannot be read, 5 the log cannot be written.\n"},
+     "file, 3 the port list cannot be read, 5 the log or standard output cannot be written\n"
+     "(the loop then ends as after one Ctrl+C).\n"},
 };
 
 const CommandForm* formOf(const QString& name)
@@ -207,8 +211,8 @@ Commands:
 PORT is a name that 'ports' lists (ttyUSB0, COM3) or a device path; FILE is a table file as
 the window saves it.
 Exit status: 0 done (and equal), 1 compared and different, 2 bad arguments or bad file,
-3 port failure, 4 no answer from the receiver in time, 5 file not written, 130 interrupted
-by Ctrl+C (watch ends with 0; program as its help says).
+3 port failure, 4 no answer from the receiver in time, 5 file or standard output not written,
+130 interrupted by Ctrl+C (watch ends with 0; program as its help says).
 Report bugs to rc-configurator@example.org.
 )")
         .arg(QLatin1String(CliProgramName), commands);

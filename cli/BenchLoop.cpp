@@ -4,6 +4,8 @@
 
 #include "BCPort.h"
 #include "Console.h"
+#include "CsvRow.h"
+#include "FileSafety.h"
 #include "Messages.h"
 #include "PortInfo.h"
 #include "PortWatch.h"
@@ -40,12 +42,12 @@ constexpr std::chrono::milliseconds SettleRetry{50};
 class UnitLog
 {
 public:
-    explicit UnitLog(const QString& path) : m_file(path)
+    explicit UnitLog(const QString& path) : m_path(path), m_file(path)
     {
         if (path.isEmpty())
             return;
-        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append))
-            fail();
+        if (QString why; !openPlainForAppend(m_file, why))
+            fail(why);
         if (m_file.size() == 0)
             write({QStringLiteral("time"), QStringLiteral("port"), QStringLiteral("serial"),
                    QStringLiteral("result")});
@@ -55,28 +57,20 @@ public:
     {
         if (!m_file.isOpen())
             return;
-        QStringList quoted;
-        for (QString field : fields) {
-            if (field.contains(QLatin1Char('"')) || field.contains(QLatin1Char(',')) ||
-                field.contains(QLatin1Char('\n')) || field.contains(QLatin1Char('\r')))
-                field = QLatin1Char('"') + field.replace(QLatin1Char('"'), QLatin1String("\"\"")) +
-                        QLatin1Char('"');
-            quoted << field;
-        }
-        const QByteArray row = (quoted.join(QLatin1Char(',')) + QLatin1String("\r\n")).toUtf8();
+        const QByteArray row = csvRow(fields).toUtf8();
         if (m_file.write(row) != row.size() || !m_file.flush())
-            fail();
+            fail(m_file.errorString());
     }
 
 private:
-    [[noreturn]] void fail()
+    [[noreturn]] void fail(const QString& why)
     {
-        throw CliFailure{
-            ExitFileNotWritten,
-            QCoreApplication::translate("Cli", "Журнал %1 не записан: %2")
-                .arg(QDir::toNativeSeparators(m_file.fileName()), m_file.errorString())};
+        throw CliFailure{ExitFileNotWritten,
+                         QCoreApplication::translate("Cli", "Журнал %1 не записан: %2")
+                             .arg(QDir::toNativeSeparators(m_path), why)};
     }
 
+    QString m_path; // m_file, opened by its handle, no longer holds it
     QFile m_file;
 };
 
@@ -306,6 +300,9 @@ void BenchLoop::report(const QString& name, const QString& serial, const QString
                              .arg(now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), name,
                                   serial.isEmpty() ? QStringLiteral("-") : serial,
                                   failure.isEmpty() ? result : result.toUpper());
+    // The log first: a terminal that has gone (a closed pipe) must not cost the unit its row.
+    m_log.write(
+        {now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODate), name, serial, result});
     if (failure.isEmpty()) {
         ++m_done;
         writeOut(line + QLatin1Char('\n'));
@@ -313,8 +310,6 @@ void BenchLoop::report(const QString& name, const QString& serial, const QString
         ++m_failed;
         writeOut(QLatin1Char('\a') + line + QLatin1Char('\n'));
     }
-    m_log.write(
-        {now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODate), name, serial, result});
 }
 
 ExitStatus BenchLoop::run()
@@ -329,7 +324,8 @@ ExitStatus BenchLoop::run()
         const PortNode node = nodeOf(name);
         const QString serial = serialNumberOf(name);
         report(name, serial, programUnit(name)); // a Ctrl+C now still lets this unit go through
-        if (m_interrupt.raised() || !waitUntilGone(name, node))
+        // Standard output that fails ends the loop as a Ctrl+C would.
+        if (m_interrupt.raised() || outputFailed() || !waitUntilGone(name, node))
             break;
     }
     writeOut(
@@ -343,5 +339,10 @@ ExitStatus BenchLoop::run()
 ExitStatus runBenchLoop(const CliArguments& arguments, const Interrupt& interrupt,
                         const rc::Table& table)
 {
+    // Rows appended to the table file would spoil it for the next run.
+    if (!arguments.logFile.isEmpty() && sameFile(arguments.logFile, arguments.file))
+        throw CliFailure{ExitBadInput,
+                         QCoreApplication::translate("Cli", "Журнал %1 — это сам файл таблицы")
+                             .arg(QDir::toNativeSeparators(arguments.logFile))};
     return BenchLoop(arguments, interrupt, table).run();
 }

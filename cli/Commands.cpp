@@ -65,8 +65,11 @@ ExitStatus runRead(const CliArguments& arguments, const Interrupt& interrupt)
     const TableFileResult written = writeTableFile(arguments.file, text.value);
     if (!written.ok)
         throw CliFailure{ExitFileNotWritten, notSaved(arguments.file, written.why)};
-    writeLine(QCoreApplication::translate("Cli", "Таблица сохранена в файл %1")
-                  .arg(QDir::toNativeSeparators(arguments.file)));
+    writeLine(written.ownership.isEmpty()
+                  ? QCoreApplication::translate("Cli", "Таблица сохранена в файл %1")
+                        .arg(QDir::toNativeSeparators(arguments.file))
+                  : QCoreApplication::translate("Cli", "Таблица сохранена в файл %1, но %2")
+                        .arg(QDir::toNativeSeparators(arguments.file), written.ownership));
     return ExitDone;
 }
 

@@ -6,6 +6,7 @@
 #include <QMetaObject>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 
 #ifdef Q_OS_WIN
@@ -21,28 +22,51 @@
 
 namespace {
 
+QString outputWhy; // why standard output first failed, empty while it has not
+
+// Each writes the whole text or says why not, in the system's words.
 #ifdef Q_OS_WIN
-void write(DWORD stream, const QString& text)
+QString write(DWORD stream, const QString& text)
 {
     const HANDLE handle = GetStdHandle(stream);
+    if (!handle || handle == INVALID_HANDLE_VALUE)
+        return qt_error_string(static_cast<int>(ERROR_INVALID_HANDLE));
     DWORD mode = 0;
-    DWORD done = 0;
-    if (handle && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode)) {
+    if (GetConsoleMode(handle, &mode)) {
         const std::wstring wide =
             QString(text).replace(QLatin1Char('\n'), QLatin1String("\r\n")).toStdWString();
-        WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &done, nullptr);
-        return;
+        for (std::size_t at = 0; at < wide.size();) {
+            DWORD done = 0;
+            if (!WriteConsoleW(handle, wide.data() + at, static_cast<DWORD>(wide.size() - at),
+                               &done, nullptr) ||
+                done == 0)
+                return qt_error_string(static_cast<int>(GetLastError()));
+            at += done;
+        }
+        return {};
     }
     const QByteArray bytes = text.toUtf8();
-    if (handle && handle != INVALID_HANDLE_VALUE)
-        WriteFile(handle, bytes.constData(), static_cast<DWORD>(bytes.size()), &done, nullptr);
+    for (qsizetype at = 0; at < bytes.size();) {
+        DWORD done = 0;
+        if (!WriteFile(handle, bytes.constData() + at, static_cast<DWORD>(bytes.size() - at), &done,
+                       nullptr) ||
+            done == 0)
+            return qt_error_string(static_cast<int>(GetLastError()));
+        at += done;
+    }
+    return {};
 }
 #else
-void write(std::FILE* stream, const QString& text)
+QString write(std::FILE* stream, const QString& text)
 {
     const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
-    std::fflush(stream);
+    const auto size = static_cast<std::size_t>(bytes.size());
+    if (std::fwrite(bytes.constData(), 1, size, stream) != size || std::fflush(stream) != 0) {
+        const int error = errno;
+        std::clearerr(stream);
+        return qt_error_string(error);
+    }
+    return {};
 }
 #endif
 
@@ -50,6 +74,15 @@ ConsoleSink sink; // where the streams go instead, for tests
 
 Interrupt* current = nullptr;    // the one Interrupt of the run, for the handler
 std::atomic<int> pressesLeft{1}; // presses the program still handles itself
+int pressesHandled = 1;          // the presses the program handles in all
+std::atomic<int> pressesRaised{0};
+std::atomic<int> pressesSeen{0}; // by the event loop
+
+// A press the event loop has not seen this long after it came finds the program stuck in a
+// call that does not return (an open of a FIFO planted as a lock file): the last press the
+// program handles then ends it with the status of an interrupted command.
+constexpr int StuckMs = 1000;
+constexpr int StuckStatus = 130;
 
 #ifdef Q_OS_WIN
 BOOL WINAPI handleConsoleEvent(DWORD event)
@@ -59,8 +92,15 @@ BOOL WINAPI handleConsoleEvent(DWORD event)
     if (pressesLeft-- <= 0)
         return FALSE; // the system's own handler ends the program
     // The handler runs on a thread of its own: the raise is posted to the main thread.
+    const int raised = ++pressesRaised;
     if (current)
         QMetaObject::invokeMethod(current, "handleRaised", Qt::QueuedConnection);
+    if (raised >= pressesHandled) {
+        for (int waited = 0; waited < StuckMs && pressesSeen < raised; waited += 50)
+            Sleep(50);
+        if (pressesSeen < raised)
+            TerminateProcess(GetCurrentProcess(), StuckStatus);
+    }
     return TRUE;
 }
 #else
@@ -71,24 +111,45 @@ void handleSignal(int number)
 {
     if (--pressesLeft <= 0)
         std::signal(number, SIG_DFL);
+    if (++pressesRaised >= pressesHandled)
+        ::alarm((StuckMs + 999) / 1000);
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
+}
+
+void handleAlarm(int)
+{
+    if (pressesSeen < pressesRaised)
+        ::_exit(StuckStatus);
 }
 #endif
 
 } // namespace
 
-void writeOut(const QString& text)
+bool writeOut(const QString& text)
 {
     if (sink) {
         sink(ConsoleStream::Out, text);
-        return;
+        return true;
     }
 #ifdef Q_OS_WIN
-    write(STD_OUTPUT_HANDLE, text);
+    const QString why = write(STD_OUTPUT_HANDLE, text);
 #else
-    write(stdout, text);
+    const QString why = write(stdout, text);
 #endif
+    if (!why.isEmpty() && outputWhy.isEmpty())
+        outputWhy = why;
+    return why.isEmpty();
+}
+
+bool outputFailed()
+{
+    return !outputWhy.isEmpty();
+}
+
+QString outputFailure()
+{
+    return outputWhy;
 }
 
 void writeError(const QString& text)
@@ -118,6 +179,7 @@ Interrupt::Interrupt(int handled, QObject* parent) : QObject(parent)
 {
     current = this;
     pressesLeft = handled;
+    pressesHandled = handled;
 #ifdef Q_OS_WIN
     SetConsoleCtrlHandler(handleConsoleEvent, TRUE);
 #else
@@ -137,7 +199,12 @@ Interrupt::Interrupt(int handled, QObject* parent) : QObject(parent)
         sigemptyset(&action.sa_mask);
         sigaction(SIGINT, &action, nullptr);
         sigaction(SIGTERM, &action, nullptr);
+        action.sa_handler = handleAlarm;
+        sigaction(SIGALRM, &action, nullptr);
     }
+    // A closed pipe on standard output is a failed write, told like any other: the unit in
+    // hand still reaches the log.
+    std::signal(SIGPIPE, SIG_IGN);
 #endif
 }
 
@@ -148,6 +215,7 @@ Interrupt::~Interrupt()
 #else
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
+    ::alarm(0);
     for (int& fd : signalPipe) {
         if (fd >= 0)
             ::close(fd);
@@ -159,6 +227,7 @@ Interrupt::~Interrupt()
 
 void Interrupt::handleRaised()
 {
+    ++pressesSeen;
     ++m_presses;
     emit interrupted();
 }

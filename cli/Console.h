@@ -9,10 +9,14 @@
 // Writes text to standard output or standard error at once: UTF-8 to a file or a pipe, and on
 // Windows through the console's own wide-character call when the stream is a console, so that
 // Russian shows whatever the console's code page.
-void writeOut(const QString& text);
+// writeOut is false when standard output did not take the whole text; from the first such
+// failure on, outputFailed() holds and outputFailure() says why, in the system's words.
+bool writeOut(const QString& text);
 void writeError(const QString& text);
 // writeOut of line and a line end.
 void writeLine(const QString& line);
+bool outputFailed();
+QString outputFailure();
 
 // For tests in the program's own process: while a sink is set, what writeOut and writeError
 // would write is handed to it instead. An empty sink writes to the streams again.

@@ -81,7 +81,8 @@ void ReceiverLink::watchCodes(const std::function<void(const rc::CodeText&)>& on
     m_onCode = onCode;
     m_buffer.clear();
     try {
-        waitUntil([] { return false; }, QDeadlineTimer::Forever); // ends only by throwing
+        // Ends by throwing, or once standard output no longer takes the codes.
+        waitUntil([] { return outputFailed(); }, QDeadlineTimer::Forever);
     } catch (const CliFailure& failure) {
         m_onCode = nullptr;
         if (failure.status != ExitInterrupted)

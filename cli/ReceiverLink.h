@@ -50,7 +50,7 @@ public:
     std::optional<rc::Bytes> askSettings(std::chrono::milliseconds within,
                                          std::chrono::milliseconds retryEvery);
 
-    // Tells every code notice until Ctrl+C; returns then.
+    // Tells every code notice until Ctrl+C or until standard output fails; returns then.
     void watchCodes(const std::function<void(const rc::CodeText& code)>& onCode);
 
 private:

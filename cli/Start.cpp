@@ -6,6 +6,8 @@
 #include "Messages.h"
 #include "Version.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 void sayFailure(const QString& message)
@@ -14,9 +16,7 @@ void sayFailure(const QString& message)
         writeError(QStringLiteral("%1: %2\n").arg(QLatin1String(CliProgramName), message));
 }
 
-} // namespace
-
-ExitStatus runCli(const CliArguments& arguments, const Interrupt& interrupt)
+ExitStatus runAction(const CliArguments& arguments, const Interrupt& interrupt)
 {
     switch (arguments.action) {
     case CliArguments::Action::Help:
@@ -45,4 +45,19 @@ ExitStatus runCli(const CliArguments& arguments, const Interrupt& interrupt)
         sayFailure(failureSentence(error.message()));
         return ExitPortFailure;
     }
+}
+
+} // namespace
+
+ExitStatus runCli(const CliArguments& arguments, const Interrupt& interrupt)
+{
+    const ExitStatus status = runAction(arguments, interrupt);
+    // What was printed but not taken by standard output (a closed pipe, a full disk) fails a
+    // command that would have ended well; a failure of its own stays the one told.
+    if ((status == ExitDone || status == ExitDifferent) && outputFailed()) {
+        sayFailure(QCoreApplication::translate("Cli", "Стандартный вывод не принял текст: %1")
+                       .arg(outputFailure()));
+        return ExitFileNotWritten;
+    }
+    return status;
 }

@@ -2,6 +2,9 @@
 // open files of processes, udev's rules.
 #include "OpenDiagnosis.h"
 
+#include "FileSafety.h"
+#include "LockFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -15,12 +18,13 @@
 
 namespace {
 
+// Every file here is opened so that a FIFO or a device planted in its place cannot block.
 QList<QByteArray> linesOf(const QString& path, qint64 limit = 1 << 20)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const PlainRead file = readPlainFile(path, limit);
+    if (!file.done())
         return {};
-    return file.read(limit).split('\n');
+    return file.bytes.split('\n');
 }
 
 // "crw-rw----": the rights as ls shows them.
@@ -82,16 +86,15 @@ std::optional<User> userOf(const QString& root, unsigned uid)
 QString programOf(const QString& root, int pid)
 {
     const QString process = root + QStringLiteral("/proc/%1").arg(pid);
-    QFile comm(process + QStringLiteral("/comm"));
-    if (!comm.open(QIODevice::ReadOnly))
+    const PlainRead comm = readPlainFile(process + QStringLiteral("/comm"), 256);
+    if (!comm.done())
         return QString();
-    const QString cut = cleanDeviceText(QString::fromUtf8(comm.read(256)));
+    const QString cut = cleanDeviceText(QString::fromUtf8(comm.bytes));
     QString executable = QFile::symLinkTarget(process + QStringLiteral("/exe"));
     executable.remove(QRegularExpression(QStringLiteral(" \\(deleted\\)$")));
-    QFile arguments(process + QStringLiteral("/cmdline"));
-    const QString first = arguments.open(QIODevice::ReadOnly)
-                              ? QString::fromUtf8(arguments.read(4096).split('\0').value(0))
-                              : QString();
+    const PlainRead arguments = readPlainFile(process + QStringLiteral("/cmdline"), 4096);
+    const QString first =
+        arguments.done() ? QString::fromUtf8(arguments.bytes.split('\0').value(0)) : QString();
     for (const QString& path : {executable, first}) {
         // A Windows program under Wine names itself with backslashes.
         const QString name =
@@ -116,11 +119,11 @@ std::optional<Holder> lockHolder(const QString& root, const QString& name)
     for (const char* folder :
          {"/var/lock", "/run/lock", "/tmp", "/var/spool/locks", "/var/spool/uucp"}) {
         const QString path = QLatin1String(folder) + QStringLiteral("/LCK..") + name;
-        QFile file(root + path);
-        if (!file.open(QIODevice::ReadOnly))
+        const PlainRead file = readPlainFile(root + path, 64);
+        if (!file.done())
             continue;
         bool ok = false;
-        const int pid = file.read(64).simplified().split(' ').value(0).toInt(&ok);
+        const int pid = file.bytes.simplified().split(' ').value(0).toInt(&ok);
         if (!ok || pid <= 0)
             continue;
         return Holder{pid, programOf(root, pid), path};
@@ -241,6 +244,21 @@ Diagnosis diagnoseNoRights(const QString& root, const QString& device, const Ses
 
 Diagnosis diagnoseHeld(const QString& root, const QString& name, const QString& device)
 {
+    // A lock file that is no plain file cannot be a holder's: someone planted it, and Qt's own
+    // lock check would hang on it (the port's open refuses it first).
+    const QString lockFile = qtLockFile(root, device);
+    if (lockFilePlanted(root, lockFile)) {
+        Diagnosis d;
+        d.details = QCoreApplication::translate(
+                        "OpenDiagnosis",
+                        "Файл блокировки %1 — не обычный файл: его подложил кто-то другой, и "
+                        "порт через него не открыть. Удалите его:\nsudo rm %1")
+                        .arg(lockFile);
+        d.brief = QCoreApplication::translate("OpenDiagnosis",
+                                              "Порт %1 заперт подложенным файлом блокировки %2")
+                      .arg(name, lockFile);
+        return d;
+    }
     std::optional<Holder> holder = lockHolder(root, QFileInfo(device).fileName());
     if (!holder || holder->program.isEmpty()) {
         if (std::optional<Holder> process = processHolder(root, device))

@@ -1,5 +1,6 @@
 #include "QtSerialLine.h"
 
+#include "LockFile.h"
 #include "SysfsPorts.h"
 
 #include <QDeadlineTimer>
@@ -124,6 +125,10 @@ LineFailure QtSerialLine::open(const QString& name, const LineSettings& settings
         !m_serial.setFlowControl(QSerialPort::NoFlowControl))
         return LineFailure::Settings;
 
+    // A FIFO or a device where Qt looks for the port's lock file would hang Qt's lock check
+    // in its open: the port counts as held, and the diagnosis names the file.
+    if (lockFilePlanted(QString(), qtLockFile(QString(), location)))
+        return LineFailure::Busy;
     if (!m_serial.open(QIODevice::ReadWrite)) {
         switch (m_serial.error()) {
         case QSerialPort::DeviceNotFoundError:

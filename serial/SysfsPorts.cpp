@@ -1,5 +1,7 @@
 #include "SysfsPorts.h"
 
+#include "FileSafety.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,10 +23,7 @@ QString ttyClass(const QString& root)
 // One sysfs attribute, its trailing newline gone; empty when it cannot be read.
 QString attribute(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(file.read(4096)).trimmed();
+    return QString::fromUtf8(readPlainFile(path, 4096).bytes).trimmed();
 }
 
 QString deviceText(const QString& path)
@@ -65,10 +64,10 @@ void databaseNames(const QString& root, const QString& tty, PortInfo& info)
     const QString number = attribute(tty + QStringLiteral("/dev"));
     if (number.isEmpty())
         return;
-    QFile file(root + QStringLiteral("/run/udev/data/c") + number);
-    if (!file.open(QIODevice::ReadOnly))
+    const PlainRead data = readPlainFile(root + QStringLiteral("/run/udev/data/c") + number, 65536);
+    if (!data.done())
         return;
-    const QList<QByteArray> lines = file.read(65536).split('\n');
+    const QList<QByteArray> lines = data.bytes.split('\n');
     for (const QByteArray& line : lines) {
         const auto value = [&line](const char* key) {
             return cleanDeviceText(QString::fromUtf8(line.mid(int(qstrlen(key)))));

@@ -63,12 +63,58 @@
         <source>Жду приёмник на %1…</source>
         <translation>Waiting for the receiver on %1…</translation>
     </message>
+    <message>
+        <source>Стандартный вывод не принял текст: %1</source>
+        <translation>Standard output did not take the text: %1</translation>
+    </message>
+    <message>
+        <source>Таблица сохранена в файл %1, но %2</source>
+        <translation>Table saved to file %1, but %2</translation>
+    </message>
+    <message>
+        <source>Журнал %1 — это сам файл таблицы</source>
+        <translation>The log %1 is the table file itself</translation>
+    </message>
 </context>
 <context>
     <name>ErrorGuard</name>
     <message>
         <source>Непредвиденная ошибка программы</source>
         <translation>Unexpected program error</translation>
+    </message>
+</context>
+<context>
+    <name>FileKinds</name>
+    <message>
+        <source>устройство</source>
+        <translation>a device</translation>
+    </message>
+    <message>
+        <source>именованный канал</source>
+        <translation>a named pipe</translation>
+    </message>
+    <message>
+        <source>сокет</source>
+        <translation>a socket</translation>
+    </message>
+    <message>
+        <source>ссылка другого пользователя в общей папке</source>
+        <translation>another user&apos;s link in a shared folder</translation>
+    </message>
+    <message>
+        <source>особый файл</source>
+        <translation>a special file</translation>
+    </message>
+</context>
+<context>
+    <name>FileSafety</name>
+    <message>
+        <source>%1 — %2, а не обычный файл</source>
+        <translation>%1 is %2, not a plain file</translation>
+    </message>
+    <message>
+        <source>владелец и группа файла теперь %1:%2, были %3:%4</source>
+        <translation>the file&apos;s owner and group are now %1:%2, were %3:%4</translation>
     </message>
 </context>
 <context>
@@ -277,6 +323,16 @@ sudo ln -s /dev/null /etc/udev/rules.d/%6</translation>
         <source>Файла устройства %1 нет</source>
         <translation>No device file %1</translation>
     </message>
+    <message>
+        <source>Файл блокировки %1 — не обычный файл: его подложил кто-то другой, и порт через него не открыть. Удалите его:
+sudo rm %1</source>
+        <translation>Lock file %1 is no plain file: someone else planted it, and the port cannot be opened through it. Remove it:
+sudo rm %1</translation>
+    </message>
+    <message>
+        <source>Порт %1 заперт подложенным файлом блокировки %2</source>
+        <translation>Port %1 locked by a planted lock file %2</translation>
+    </message>
 </context>
 <context>
     <name>PortInfo</name>
@@ -462,6 +518,10 @@ sudo ln -s /dev/null /etc/udev/rules.d/%6</translation>
     <message>
         <source>Выход %1: время не выбрано, будет записано как 00</source>
         <translation>Output %1: no time selected, will be written as 00</translation>
+    </message>
+    <message>
+        <source>Таблица сохранена в файл %1, но %2</source>
+        <translation>Table saved to file %1, but %2</translation>
     </message>
 </context>
 <context>

@@ -142,9 +142,12 @@ void StatusReporter::codeLearned(const QString& code, int output)
         show(tr("Код %1 принят, но поле кода не выбрано").arg(code));
 }
 
-void StatusReporter::tableSaved(const QString& path)
+void StatusReporter::tableSaved(const QString& path, const QString& ownership)
 {
-    show(tr("Таблица сохранена в файл %1").arg(fileName(path)));
+    if (ownership.isEmpty())
+        show(tr("Таблица сохранена в файл %1").arg(fileName(path)));
+    else
+        show(tr("Таблица сохранена в файл %1, но %2").arg(fileName(path), ownership));
 }
 
 void StatusReporter::tableNotSaved(const QString& why)

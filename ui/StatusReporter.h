@@ -52,7 +52,8 @@ public:
     // output 1 to 12, or 0 when no code field had the focus.
     void codeLearned(const QString& code, int output);
 
-    void tableSaved(const QString& path);
+    // ownership: what changed when the old file's owner or group could not be kept.
+    void tableSaved(const QString& path, const QString& ownership = {});
     void tableNotSaved(const QString& why);
     void tableLoaded(const QString& path);
     void tableRefused(const QString& path, int line);

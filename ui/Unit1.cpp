@@ -350,7 +350,7 @@ void TForm1::MenuItem1Click(QObject*)
         return;
     }
     m_lastTableFile = path;
-    m_status->tableSaved(path);
+    m_status->tableSaved(path, written.ownership);
 }
 
 void TForm1::MenuItem2Click(QObject*)

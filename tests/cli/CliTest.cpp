@@ -17,6 +17,9 @@
 
 #ifndef Q_OS_WIN
 #include <csignal>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 #endif
 
 // Texts in failure messages as texts, not as arrays of characters.
@@ -503,6 +506,31 @@ TEST_F(CliProgram, TwoUnitsStoreAndAThirdThatDoesNotIsToldLoudly)
         << rows[4].toStdString();
 }
 
+// Standard output closed early (`| true`): the unit's row is in the log all the same, and the
+// loop ends with status 5 instead of being killed by SIGPIPE.
+TEST_F(CliProgram, AClosedPipeCostsNoRowAndEndsTheLoopWithStatusFive)
+{
+    const QString file = writeFile(dir, QStringLiteral("t.rctable"), tableText(fileTable()));
+    const QString command = QStringLiteral("'%1' program '%2' --port '%3' --log '%4' | true; "
+                                           "echo status=${PIPESTATUS[0]} >&2")
+                                .arg(program(), file, port(), log());
+    QProcess shell;
+    shell.setProcessEnvironment(russian());
+    shell.start(QStringLiteral("bash"), {QStringLiteral("-c"), command});
+    ASSERT_TRUE(shell.waitForStarted(Deadline));
+    plugIn();
+    ASSERT_TRUE(shell.waitForFinished(Deadline));
+    const QString err = QString::fromUtf8(shell.readAllStandardError());
+    EXPECT_TRUE(err.endsWith(QStringLiteral("status=5\n"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("rc-configurator-cli: Стандартный вывод не принял "
+                                            "текст: ")))
+        << err.toStdString();
+    const QStringList rows = logRows();
+    ASSERT_EQ(rows.size(), 2) << readFile(log()).toStdString();
+    EXPECT_TRUE(rows[1].endsWith(port() + QStringLiteral(",,готово"))) << rows[1].toStdString();
+    EXPECT_EQ(sim->dump(), fileTable());
+}
+
 TEST_F(CliProgram, CtrlCDuringAUnitLetsItFinishAndASecondEndsItNotDone)
 {
     for (const int presses : {1, 2}) {
@@ -533,6 +561,198 @@ TEST_F(CliProgram, CtrlCDuringAUnitLetsItFinishAndASecondEndsItNotDone)
         }
         sim.reset();
     }
+}
+#endif
+
+#ifndef Q_OS_WIN
+// What the person keeps: special files and planted links named as FILE or as the log are
+// refused at once, before the port is opened, and stay as they were.
+class CliKeeps : public CliReceiver
+{
+protected:
+    void SetUp() override
+    {
+        startSim();
+        good = writeFile(dir, QStringLiteral("good.rctable"), tableText(fileTable()));
+        fifo = dir.filePath(QStringLiteral("ff"));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+        device = dir.filePath(QStringLiteral("nulldev")); // the device of /dev/null
+        if (::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), device));
+        }
+    }
+
+    // Nothing reached the receiver: it logged no open.
+    void expectPortUntouched()
+    {
+        sim->command(QStringLiteral("dump"));
+        ASSERT_TRUE(sim->waitForLine(QStringLiteral("end")));
+        for (const QString& line : logged())
+            EXPECT_NE(line, QStringLiteral("- opened"));
+    }
+
+    QString good, fifo, device;
+};
+
+TEST_F(CliKeeps, ASpecialFileIsRefusedAtOnceAndKept)
+{
+    struct Case
+    {
+        QStringList args;
+        int status;
+        QString err;
+    };
+    const QString notPlain = QStringLiteral(", а не обычный файл");
+    const Case cases[] = {
+        {{"read", sim->path(), device},
+         5,
+         "Таблица не сохранена в файл " + device + ": " + device + " — устройство" + notPlain},
+        {{"read", sim->path(), fifo}, 5, fifo + " — именованный канал" + notPlain},
+        {{"write", sim->path(), fifo}, 2, fifo + " — именованный канал" + notPlain},
+        {{"compare", sim->path(), fifo}, 2, fifo + " — именованный канал" + notPlain},
+        {{"program", fifo, "--port", sim->path()}, 2, fifo + " — именованный канал" + notPlain},
+        {{"program", good, "--port", sim->path(), "--log", fifo},
+         5,
+         "Журнал " + fifo + " не записан: " + fifo + " — именованный канал" + notPlain},
+        {{"program", good, "--port", sim->path(), "--log", device}, 5, " — устройство" + notPlain},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
+        const CliRun run = runCli(c.args);
+        EXPECT_EQ(run.status, c.status);
+        expectOneErrorLine(run, c.err);
+        EXPECT_EQ(run.out, QString());
+        struct stat info
+        {};
+        ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &info), 0);
+        EXPECT_TRUE(S_ISFIFO(info.st_mode));
+        ASSERT_EQ(::stat(QFile::encodeName(device).constData(), &info), 0);
+        EXPECT_TRUE(S_ISCHR(info.st_mode));
+    }
+    expectPortUntouched();
+}
+
+// Another user plants a link in a folder like /tmp that leads to a file of the one who saves.
+TEST_F(CliKeeps, ALinkAnotherUserPlantedInASharedFolderIsNotFollowed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to plant another user's link";
+    const QString precious = writeFile(dir, QStringLiteral("precious"), "keep me\n");
+    const QString shared = dir.filePath(QStringLiteral("x"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("x")));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    const QString link = shared + QStringLiteral("/t.rctable");
+    ASSERT_TRUE(QFile::link(precious, link));
+    ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), 65534, 65534), 0);
+    const CliRun run = runCli({QStringLiteral("read"), sim->path(), link});
+    EXPECT_EQ(run.status, 5);
+    expectOneErrorLine(run, link + QStringLiteral(" — ссылка другого пользователя в общей папке, а "
+                                                  "не обычный файл"));
+    EXPECT_EQ(readFile(precious), QStringLiteral("keep me\n"));
+    expectPortUntouched();
+}
+// The look at the lock file and Qt's own open are two steps: a FIFO planted between them still
+// makes Qt's lock check wait, here stood in for by an open of the lock file that never returns.
+// Ctrl+C ends such a wait with status 130; program takes its two presses.
+TEST_F(CliKeeps, CtrlCEndsAnOpenThatDoesNotReturn)
+{
+    QString name = sim->path();
+    if (name.startsWith(QStringLiteral("/dev/")))
+        name = name.mid(5);
+    const QString lock = QStringLiteral("/var/lock/LCK..") + name.replace('/', '_');
+    const QString reached = lock + QStringLiteral(".reached");
+    {
+        QFile file(lock); // a plain file: the look before the open passes
+        if (!file.open(QIODevice::WriteOnly))
+            GTEST_SKIP() << "cannot write " << lock.toStdString();
+        file.write("4242\n");
+    }
+    QProcessEnvironment env = russian();
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(RC_STUCK_OPEN));
+    env.insert(QStringLiteral("RC_STUCK_OPEN"), lock);
+    env.insert(QStringLiteral("ASAN_OPTIONS"), env.value(QStringLiteral("ASAN_OPTIONS")) +
+                                                   QStringLiteral(":verify_asan_link_order=0"));
+    struct Case
+    {
+        QStringList args;
+        int presses;
+    };
+    const Case cases[] = {
+        {{"read", sim->path()}, 1},
+        {{"program", good, "--port", sim->path()}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
+        QFile::remove(reached);
+        QProcess cli;
+        start(cli, c.args, env);
+        ASSERT_TRUE(waitUntil([&] { return QFile::exists(reached); }, Deadline));
+        for (int i = 0; i < c.presses; ++i) {
+            ::kill(pid_t(cli.processId()), SIGINT);
+            QThread::msleep(50); // two presses, not one signal told twice
+        }
+        const CliRun run = finish(cli);
+        EXPECT_EQ(run.status, 130);
+    }
+    QFile::remove(lock);
+    QFile::remove(reached);
+}
+
+// Standard output that cannot take what was printed (a full disk) fails the command.
+TEST_F(CliKeeps, StandardOutputThatFailsIsStatusFive)
+{
+    const QStringList commands[] = {
+        {"read", sim->path()},
+        {"ports"},
+        {"compare", sim->path(), good}, // the simulator's defaults differ from the file
+        {"--help"},
+    };
+    for (const QStringList& args : commands) {
+        SCOPED_TRACE(args.join(QLatin1Char(' ')).toStdString());
+        QProcess cli;
+        cli.setStandardOutputFile(QStringLiteral("/dev/full"));
+        start(cli, args);
+        const CliRun run = finish(cli);
+        if (args.first() == QLatin1String("ports") && run.status == 0)
+            continue; // no ports on this machine: nothing was printed
+        EXPECT_EQ(run.status, 5);
+        expectOneErrorLine(run, QStringLiteral("Стандартный вывод не принял текст: "));
+    }
+
+    // watch ends at its first code that cannot be printed.
+    QProcess watch;
+    watch.setStandardOutputFile(QStringLiteral("/dev/full"));
+    start(watch, {QStringLiteral("watch"), sim->path()});
+    ASSERT_TRUE(sim->waitForLine(QStringLiteral("- opened")));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            sim->command(QStringLiteral("code 12AB00FF"));
+            return watch.waitForFinished(300);
+        },
+        Deadline));
+    CliRun run;
+    run.status = watch.exitStatus() == QProcess::NormalExit ? watch.exitCode() : -1;
+    run.err = QString::fromUtf8(watch.readAllStandardError());
+    EXPECT_EQ(run.status, 5);
+    expectOneErrorLine(run, QStringLiteral("Стандартный вывод не принял текст: "));
+}
+
+// The log named as the table file itself, by its path or through a link, is refused before
+// anything is sent; the file stays as it was.
+TEST_F(CliKeeps, TheLogCannotBeTheTableFile)
+{
+    const QString link = dir.filePath(QStringLiteral("units.csv"));
+    ASSERT_TRUE(QFile::link(good, link));
+    const QString before = readFile(good);
+    for (const QString& log : {good, link, dir.path() + QStringLiteral("/./good.rctable")}) {
+        SCOPED_TRACE(log.toStdString());
+        const CliRun run = runCli({QStringLiteral("program"), good, QStringLiteral("--port"),
+                                   sim->path(), QStringLiteral("--log"), log});
+        EXPECT_EQ(run.status, 2);
+        expectOneErrorLine(run, QStringLiteral(" — это сам файл таблицы"));
+        EXPECT_EQ(readFile(good), before);
+    }
+    expectPortUntouched();
 }
 #endif
 

@@ -1,5 +1,6 @@
 #include "BCPort.h"
 #include "FailureOf.h"
+#include "LockFile.h"
 #include "Pty.h"
 #include "QtSerialLine.h"
 
@@ -155,6 +156,45 @@ TEST_F(PortTest, PortHeldByAnotherOpenIsBusy)
     port.Close();
     EXPECT_EQ(failureOf([&] { second.Open(); }), QString());
     EXPECT_TRUE(second.Connected());
+}
+
+// Another local user makes a FIFO where Qt keeps the port's lock file (the lock folder is
+// writable by all): the open says the port is held, naming the file, and does not hang in
+// Qt's lock check.
+TEST_F(PortTest, AFifoPlantedAsTheLockFileMakesThePortBusyAtOnce)
+{
+    const QString lock = qtLockFile(QString(), pty.slavePath());
+    ASSERT_FALSE(lock.isEmpty());
+    if (::mkfifo(QFile::encodeName(lock).constData(), 0644) != 0)
+        GTEST_SKIP() << "cannot make " << lock.toStdString();
+    std::atomic<bool> done{false};
+    std::atomic<bool> released{false};
+    // Should the open hang, the FIFO's other end lets it go after a while, and the test fails.
+    std::thread watchdog([&] {
+        for (int i = 0; i < 100 && !done; ++i)
+            std::this_thread::sleep_for(100ms);
+        if (done)
+            return;
+        released = true;
+        const int fd = ::open(QFile::encodeName(lock).constData(), O_RDWR | O_NONBLOCK);
+        std::this_thread::sleep_for(500ms);
+        ::close(fd);
+    });
+    QString message;
+    Diagnosis diagnosis;
+    try {
+        port.Open();
+    } catch (const ESerialError& e) {
+        message = e.message();
+        diagnosis = e.diagnosis();
+    }
+    done = true;
+    watchdog.join();
+    ::unlink(QFile::encodeName(lock).constData());
+    EXPECT_FALSE(released) << "the open hung on the lock file";
+    EXPECT_EQ(message, Busy);
+    EXPECT_TRUE(diagnosis.details.contains(lock)) << diagnosis.details.toStdString();
+    EXPECT_FALSE(port.Connected());
 }
 
 TEST_F(PortTest, DestroyingTheComponentReleasesThePort)

@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <future>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -233,6 +235,46 @@ INSTANTIATE_TEST_SUITE_P(
                  "(терминалы, программы прошивки, другую копию этого конфигуратора), и откройте "
                  "порт снова.",
                  "Порт ttyUSB0 занят — закройте другие программы с портами"}));
+
+// FIFOs planted where the diagnosis reads lock files and process names: it does not hang on
+// them, and a FIFO at Qt's own lock file is named with the way out.
+TEST(Held, FifosWhereFilesShouldBeNeitherBlockNorCountAsHolders)
+{
+    struct Case
+    {
+        const char* what;
+        const char* fifo;
+        QString details;
+    };
+    const QString stale =
+        "Файл блокировки /tmp/LCK..ttyUSB0 остался от программы, которой уже нет (pid 4242). "
+        "Удалите его:\nsudo rm /tmp/LCK..ttyUSB0";
+    const Case cases[] = {
+        // The search goes on to the next folder, where a stale lock lies.
+        {"a FIFO among the UUCP lock folders", "run/lock/LCK..ttyUSB0", stale},
+        {"a FIFO as the process name", "proc/4242/comm", stale},
+        {"a FIFO as Qt's lock file", "var/lock/LCK..ttyUSB0",
+         "Файл блокировки /var/lock/LCK..ttyUSB0 — не обычный файл: его подложил кто-то "
+         "другой, и порт через него не открыть. Удалите его:\nsudo rm /var/lock/LCK..ttyUSB0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f;
+        f.write("tmp/LCK..ttyUSB0", "4242\n");
+        const QString fifo = f.root() + '/' + c.fifo;
+        QDir().mkpath(QFileInfo(fifo).path());
+        ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+        auto diagnosis = std::async(
+            std::launch::async, [&] { return diagnoseHeld(f.root(), "ttyUSB0", "/dev/ttyUSB0"); });
+        if (diagnosis.wait_for(10s) == std::future_status::timeout) {
+            ADD_FAILURE() << "the diagnosis hung on " << c.fifo;
+            const int fd = ::open(QFile::encodeName(fifo).constData(), O_RDWR | O_NONBLOCK);
+            diagnosis.wait();
+            ::close(fd);
+        }
+        EXPECT_EQ(diagnosis.get().details, c.details);
+    }
+}
 
 const char* const BrlttyRules =
     "# Device: 1A86:7523\n"

@@ -11,15 +11,21 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <atomic>
+#include <thread>
+
 #ifndef Q_OS_WIN
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -376,4 +382,63 @@ TEST_F(TableFileWindow, SavingReplacesTheFileWholeAndAFailedSaveKeepsTheOldOne)
         EXPECT_EQ(entriesOf(locked), QStringList{"t.rctable"});
     }
 #endif
+}
+
+// A FIFO or a device chosen in the file dialog is refused at once by the save and by the load,
+// and stays what it was. (The load once waited for good for a writer on the FIFO.)
+TEST_F(TableFileWindow, ASpecialFileIsNeitherReplacedNorReadAndNothingHangs)
+{
+#ifdef Q_OS_WIN
+    const QString special = dir.filePath("NUL");
+    const QString what = " — устройство, а не обычный файл";
+#else
+    const QString special = dir.filePath("ff");
+    const QString what = " — именованный канал, а не обычный файл";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(special).constData(), 0644), 0);
+    std::atomic<bool> done{false};
+    std::atomic<bool> released{false};
+    // Should an open hang, the FIFO's other end lets it go after a while, and the test fails.
+    std::thread watchdog([&] {
+        for (int i = 0; i < 100 && !done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (done)
+            return;
+        released = true;
+        const int fd = ::open(QFile::encodeName(special).constData(), O_RDWR | O_NONBLOCK);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        ::close(fd);
+    });
+#endif
+    const QString named = QDir::toNativeSeparators(special);
+    setDistinctRows(window.rows());
+    const rc::Table before = tableOf(window.rows());
+    fake.path = special;
+    {
+        Boxes boxes;
+        window.MenuItem1->trigger();
+        ASSERT_EQ(boxes.seen().size(), 1u);
+        EXPECT_EQ(boxes.first().text,
+                  "Таблица не сохранена в файл " + named + ":\n" + named + what);
+    }
+    {
+        Boxes boxes;
+        window.MenuItem2->trigger();
+        ASSERT_EQ(boxes.seen().size(), 1u);
+        EXPECT_EQ(boxes.first().text,
+                  "Таблица не загружена из файла " + named + ":\n" + named + what);
+        EXPECT_EQ(tableOf(window.rows()), before);
+    }
+#ifndef Q_OS_WIN
+    done = true;
+    watchdog.join();
+    EXPECT_FALSE(released) << "an open hung on the FIFO";
+    struct stat info
+    {};
+    ASSERT_EQ(::stat(QFile::encodeName(special).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+#endif
+    // Nothing beside it: no temporary file left.
+    EXPECT_EQ(QDir(dir.path())
+                  .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QFileInfo(special).fileName()});
 }
