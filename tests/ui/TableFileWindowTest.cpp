@@ -437,8 +437,13 @@ TEST_F(TableFileWindow, ASpecialFileIsNeitherReplacedNorReadAndNothingHangs)
     ASSERT_EQ(::stat(QFile::encodeName(special).constData(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
 #endif
-    // Nothing beside it: no temporary file left.
+    // Nothing beside it: no temporary file left (NUL names the device, never an entry).
+#ifdef Q_OS_WIN
+    const QStringList left;
+#else
+    const QStringList left{QFileInfo(special).fileName()};
+#endif
     EXPECT_EQ(QDir(dir.path())
                   .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList{QFileInfo(special).fileName()});
+              left);
 }
