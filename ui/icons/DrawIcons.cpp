@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 namespace {
@@ -113,6 +114,19 @@ public:
         }
         p.drawPath(snapped);
     }
+    // A closed outline through the corners, in order.
+    void outline(std::initializer_list<QPointF> corners)
+    {
+        QPainterPath shape;
+        for (const QPointF& corner : corners) {
+            if (shape.elementCount() == 0)
+                shape.moveTo(corner);
+            else
+                shape.lineTo(corner);
+        }
+        shape.closeSubpath();
+        path(shape);
+    }
 
     QPainter& p;
     const qreal s;
@@ -195,14 +209,9 @@ void arrow(Canvas& c, QPointF from, QPointF to, qreal w, const QColor& color)
     normal.setLength(head * 0.9);
     const QPointF base = shaft.p2();
     const QPointF side = normal.p2() - normal.p1();
-    QPainterPath tip;
-    tip.moveTo(to);
-    tip.lineTo(base + side);
-    tip.lineTo(base - side);
-    tip.closeSubpath();
     c.setPen(Qt::NoPen);
     c.setBrush(color);
-    c.path(tip);
+    c.outline({to, base + side, base - side});
 }
 
 // The receiver: a small dark box with a lit LED and an antenna.
@@ -302,23 +311,11 @@ void compareGlass(Canvas& c)
 void tableFile(Canvas& c)
 {
     // A file, its corner turned down, holding the settings table.
-    QPainterPath page;
-    page.moveTo(5.5, 2.5);
-    page.lineTo(20.5, 2.5);
-    page.lineTo(26.5, 8.5);
-    page.lineTo(26.5, 29.5);
-    page.lineTo(5.5, 29.5);
-    page.closeSubpath();
     c.setPen(Outline, 1);
     c.setBrush(Sheet);
-    c.path(page);
-    QPainterPath corner;
-    corner.moveTo(20.5, 2.5);
-    corner.lineTo(20.5, 8.5);
-    corner.lineTo(26.5, 8.5);
-    corner.closeSubpath();
+    c.outline({{5.5, 2.5}, {20.5, 2.5}, {26.5, 8.5}, {26.5, 29.5}, {5.5, 29.5}});
     c.setBrush(QColor(205, 210, 220));
-    c.path(corner);
+    c.outline({{20.5, 2.5}, {20.5, 8.5}, {26.5, 8.5}});
     c.setPen(Qt::NoPen);
     c.setBrush(QColor(45, 85, 160));
     c.rect(QRectF(8, 5, 10, 3));
@@ -359,16 +356,9 @@ void exitDoor(Canvas& c)
 void saveTable(Canvas& c)
 {
     // A diskette whose label is the settings table.
-    QPainterPath body;
-    body.moveTo(3.5, 3.5);
-    body.lineTo(25, 3.5);
-    body.lineTo(28.5, 7);
-    body.lineTo(28.5, 28.5);
-    body.lineTo(3.5, 28.5);
-    body.closeSubpath();
     c.setPen(Outline, 1);
     c.setBrush(QColor(45, 85, 160));
-    c.path(body);
+    c.outline({{3.5, 3.5}, {25, 3.5}, {28.5, 7}, {28.5, 28.5}, {3.5, 28.5}});
     c.setBrush(QColor(200, 205, 215));
     c.rect(QRectF(9.5, 3.5, 12, 8));
     c.setBrush(QColor(45, 85, 160));
@@ -382,16 +372,8 @@ void loadTable(Canvas& c)
     // An open folder with the settings table coming out of it.
     c.setPen(Outline, 1);
     c.setBrush(QColor(200, 150, 40));
-    QPainterPath back;
-    back.moveTo(1.5, 29.5);
-    back.lineTo(1.5, 9.5);
-    back.lineTo(4.5, 6.5);
-    back.lineTo(11.5, 6.5);
-    back.lineTo(13.5, 9.5);
-    back.lineTo(26.5, 9.5);
-    back.lineTo(26.5, 29.5);
-    back.closeSubpath();
-    c.path(back);
+    c.outline(
+        {{1.5, 29.5}, {1.5, 9.5}, {4.5, 6.5}, {11.5, 6.5}, {13.5, 9.5}, {26.5, 9.5}, {26.5, 29.5}});
     table(c, QRectF(7.5, 2.5, 16, 17));
     QPolygonF front;
     front << QPointF(1.5, 29.5) << QPointF(6.5, 15.5) << QPointF(30.5, 15.5) << QPointF(26.5, 29.5);
