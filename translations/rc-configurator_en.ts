@@ -382,7 +382,7 @@ sudo rm %1</translation>
     </message>
 </context>
 <context>
-    <name>StatusReporter</name>
+    <name>StatusText</name>
     <message>
         <source>Порт закрыт: выберите порт и откройте его</source>
         <translation>Port closed: choose a port and open it</translation>
@@ -462,10 +462,6 @@ sudo rm %1</translation>
     <message>
         <source>Сбой: %1</source>
         <translation>Failure: %1</translation>
-    </message>
-    <message>
-        <source>Строка состояния</source>
-        <translation>Status bar</translation>
     </message>
     <message>
         <source>Подключён %1</source>
@@ -889,6 +885,13 @@ rc-configurator@example.org
     <message>
         <source>лишняя строка после выхода 12</source>
         <translation>extra line after output 12</translation>
+    </message>
+</context>
+<context>
+    <name>Teller</name>
+    <message>
+        <source>Строка состояния</source>
+        <translation>Status bar</translation>
     </message>
 </context>
 </TS>

@@ -1,12 +1,12 @@
-// The one place where failures of the serial layer reach the user from a command handler or
-// from the window's creation: the handler is abandoned and the standard error box shows why.
+// Runs a command handler, or the window's creation, so that whatever it throws ends it there and
+// comes back as a Failure for Teller::fail: nothing escapes into the event loop, which would end
+// the program.
 #pragma once
 
 #include <QString>
 
 #include <functional>
-
-class QWidget;
+#include <optional>
 
 // The message for a failure that carries none of its own.
 extern const char* const UnknownFailureMessage;
@@ -18,14 +18,7 @@ struct Failure
     QString message;
     QString details;
     QString brief;
-
-    operator QString() const { return message; }
 };
 
-// Shows a failure to the user.
-using FailureReport = std::function<void(const Failure& failure)>;
-
-// Runs handler; a failure it throws is handed to report, or, without one, shown with the
-// standard error box owned by owner. Returns false when the handler failed.
-bool runGuarded(QWidget* owner, const std::function<void()>& handler,
-                const FailureReport& report = {});
+// Runs handler; the failure it threw, or nothing when it returned.
+std::optional<Failure> runGuarded(const std::function<void()>& handler);

@@ -1,7 +1,8 @@
 #include "PortSelector.h"
 
 #include "ComboBox.h"
-#include "StatusReporter.h"
+#include "StatusText.h"
+#include "Teller.h"
 
 #include <QAbstractItemView>
 #include <QLineEdit>
@@ -30,9 +31,9 @@ protected:
 
 } // namespace
 
-PortSelector::PortSelector(ComboBox* box, TBComPort* port, StatusReporter* status,
-                           PortSystem& system, QObject* parent)
-    : QObject(parent), m_box(box), m_port(port), m_status(status),
+PortSelector::PortSelector(ComboBox* box, TBComPort* port, Teller* tell, PortSystem& system,
+                           QObject* parent)
+    : QObject(parent), m_box(box), m_port(port), m_tell(tell),
       m_describe(system.describe ? std::move(system.describe) : describeSystemPorts),
       m_vanished(std::move(system.vanished)), m_hint(box->toolTip()),
       m_description(box->accessibleDescription())
@@ -108,7 +109,7 @@ void PortSelector::handleChanged()
     try {
         m_port->EnumComPorts(names);
     } catch (const ESerialError& e) {
-        m_status->portListKept(e.message());
+        m_tell->note(StatusText::portListKept(e.message()));
         return;
     }
     setPorts(names);
@@ -122,7 +123,7 @@ void PortSelector::handleChanged()
         // The loss of the port in use is told by its own message, which stays.
         const bool inUse = gone.name == m_port->Port() && m_port->Connected();
         if (!inUse && gone.name != m_lost)
-            m_status->portUnplugged(gone.name);
+            m_tell->note(StatusText::portUnplugged(gone.name));
         if (auto arrival = m_arrivals.find(gone.name);
             arrival != m_arrivals.end() && arrival->lived.count() < 0)
             arrival->lived = std::chrono::milliseconds(arrival->since.elapsed());
@@ -132,7 +133,7 @@ void PortSelector::handleChanged()
             continue;
         if (come.name == m_lost)
             m_lost.clear();
-        m_status->portPlugged(come.name, portBrief(come));
+        m_tell->note(StatusText::portPlugged(come.name, portBrief(come)));
         Arrival& arrival = m_arrivals[come.name];
         arrival.info = come;
         arrival.since.start();

@@ -23,7 +23,7 @@
 #include <vector>
 
 class ComboBox;
-class StatusReporter;
+class Teller;
 
 // Where the window's ports come from; tests give each part of their own.
 struct PortSystem
@@ -47,7 +47,7 @@ public:
     static constexpr int LabelRole = Qt::UserRole + 1;
 
     // Also gives port the diagnosis of a port that went away as soon as it came.
-    PortSelector(ComboBox* box, TBComPort* port, StatusReporter* status, PortSystem& system,
+    PortSelector(ComboBox* box, TBComPort* port, Teller* tell, PortSystem& system,
                  QObject* parent = nullptr);
 
     // Makes the named ports the items, described, keeping the text shown.
@@ -78,7 +78,7 @@ private:
 
     ComboBox* m_box;
     TBComPort* m_port;
-    StatusReporter* m_status;
+    Teller* m_tell;
     PortDescriber m_describe;
     std::function<Diagnosis(const PortInfo&, std::chrono::milliseconds)> m_vanished;
     QHash<QString, Arrival> m_arrivals;

@@ -1,3 +1,5 @@
+// The main window's behaviour: the handlers of the buttons, the menu and the port, the reply
+// watch, and the window's own events. The controls are made and placed in Unit1Controls.cpp.
 #include "Unit1.h"
 
 #include "ComboBox.h"
@@ -8,9 +10,11 @@
 #include "MessageBox.h"
 #include "Messages.h"
 #include "OutputNumber.h"
-#include "ReadWatch.h"
+#include "PictureIcon.h"
+#include "PictureSizes.h"
 #include "Reception.h"
 #include "RowMarks.h"
+#include "StatusText.h"
 #include "TableFiles.h"
 #include "Version.h"
 
@@ -20,10 +24,18 @@
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPalette>
 #include <QScreen>
+#include <QTimer>
 #include <QToolButton>
 
 #include <exception>
+#include <iterator>
+#include <vector>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 std::string RxBuffer;
 std::string RxChunk;
@@ -83,10 +95,10 @@ TForm1::TForm1(PortSystem ports, QWidget* parent) : QWidget(parent)
 {
     createControls();
     BComPort1->setPortEnumerator(std::move(ports.list));
-    m_portSelector = new PortSelector(ComboBox25, BComPort1, m_status.get(), ports, this);
+    m_portSelector = new PortSelector(ComboBox25, BComPort1, m_tell.get(), ports, this);
     connectHandlers();
     acceptTableFileDrops();
-    m_status->portClosedAtStart();
+    m_tell->note(StatusText::portClosedAtStart());
     guarded(&TForm1::FormCreate, this);
     if (ports.watch)
         m_portSelector->follow(ports.watch());
@@ -119,9 +131,8 @@ void TForm1::connectHandlers()
     // A list that cannot be read while dropping down keeps the old one; the status bar says so,
     // and no box gets in the way of the list.
     ComboBox25->OnDropDown = [this] {
-        runGuarded(
-            this, [this] { ComboBox25DropDown(ComboBox25); },
-            [this](const QString& message) { m_status->portListKept(message); });
+        if (const auto failure = runGuarded([this] { ComboBox25DropDown(ComboBox25); }))
+            m_tell->note(StatusText::portListKept(failure->message));
     };
     BComPort1->OnRxChar = [this](TBComPort* sender, int count) { BComPort1RxChar(sender, count); };
     connect(BComPort1, &TBComPort::closed, this, &TForm1::handlePortClosed);
@@ -129,18 +140,18 @@ void TForm1::connectHandlers()
     connect(BComPort1, &TBComPort::failed, m_portSelector,
             [this] { m_portSelector->portLost(BComPort1->Port()); });
     connect(BComPort1, &TBComPort::failed, this, [this](const QString& message) {
-        reportFailure(Failure{message, {}, {}});
+        m_tell->fail(Failure{message, {}, {}});
     });
     connect(m_readWatch, &ReadWatch::timedOut, this, &TForm1::handleReadTimeout);
     for (int n = 1; n <= rc::OutputCount; ++n) {
         const RowControls& row = m_rows->row(n);
         connect(row.action, &ComboBox::editingEnded, this, [this, n, box = row.action] {
             if (box->currentIndex() == rc::NoSelection)
-                m_status->actionNotSelected(n);
+                m_tell->note(StatusText::actionNotSelected(n));
         });
         connect(row.time, &ComboBox::editingEnded, this, [this, n, box = row.time] {
             if (box->currentIndex() == rc::NoSelection)
-                m_status->timeNotSelected(n);
+                m_tell->note(StatusText::timeNotSelected(n));
         });
     }
 }
@@ -157,24 +168,8 @@ void TForm1::acceptTableFileDrops()
 
 void TForm1::guarded(void (TForm1::*handler)(QObject*), QObject* sender)
 {
-    runGuarded(
-        this, [this, handler, sender] { (this->*handler)(sender); },
-        [this](const Failure& failure) { reportFailure(failure); });
-}
-
-void TForm1::reportFailure(const Failure& failure)
-{
-    m_status->failure(failure.brief.isEmpty() ? failure.message : failure.brief);
-    showErrorBox(this, failure.message, failure.details);
-}
-
-template <typename Status, typename... Args>
-void TForm1::tellInOwnerlessBox(const QString& text, const QString& caption, unsigned flags,
-                                Status status, const Args&... args)
-{
-    // The status line first: the box waits for its answer before this returns.
-    (m_status.get()->*status)(args...);
-    MessageBoxA(nullptr, text, caption, flags);
+    if (const auto failure = runGuarded([this, handler, sender] { (this->*handler)(sender); }))
+        m_tell->fail(*failure);
 }
 
 void TForm1::setStartRows()
@@ -208,39 +203,25 @@ void TForm1::SpeedButton1Click(QObject*)
             BComPort1->BaudRate = br9600;
             BComPort1->Open();
         } catch (...) {
-            SpeedButton1->setChecked(false); // never show an open port that is closed
+            showPortOpen(false); // never show an open port that is closed
             throw;
         }
-        // Qt would hand the focus of a disabled selector to the next field; it rests on the
-        // window instead, in no code field.
-        QWidget* focused = focusWidget();
-        if (focused && (focused == ComboBox25 || ComboBox25->isAncestorOf(focused)))
-            setFocus(Qt::OtherFocusReason);
-        ComboBox25->setEnabled(false);
-        m_status->portOpened(BComPort1->Port());
+        showPortOpen(true);
+        m_tell->note(StatusText::portOpened(BComPort1->Port()));
     } else {
         BComPort1->Close(); // the port tells it has closed, failure or not: handlePortClosed
-        m_status->portClosed(BComPort1->Port());
+        m_tell->note(StatusText::portClosed(BComPort1->Port()));
     }
 }
 
 void TForm1::SpeedButton2Click(QObject*)
 {
-    RxBuffer.clear();
-    if (BComPort1->Connected()) {
-        // A comparison waiting for its reply gives way: the reply is applied as a read.
-        const bool comparisonDropped =
-            m_readWatch->waiting() && m_readWatch->purpose() == ReadWatch::Purpose::Compare;
-        BComPort1->Write(std::string(1, static_cast<char>(rc::ReadRequestByte)));
-        m_readWatch->requested(ReadWatch::Purpose::Read);
-        if (comparisonDropped)
-            m_status->readRequestedComparisonDropped();
-        else
-            m_status->readRequested();
-    } else {
-        tellInOwnerlessBox(tr("Откройте порт для приёма данных"), tr("Приём данных в конфигуратор"),
-                           MB_OK | MB_ICONINFORMATION, &StatusReporter::portNotOpen);
-    }
+    // A comparison waiting for its reply gives way: the reply is applied as a read.
+    const bool comparisonDropped =
+        m_readWatch->waiting() && m_readWatch->purpose() == ReadWatch::Purpose::Compare;
+    if (sendReadRequest(ReadWatch::Purpose::Read))
+        m_tell->note(comparisonDropped ? StatusText::readRequestedComparisonDropped()
+                                       : StatusText::readRequested());
 }
 
 void TForm1::SpeedButton3Click(QObject*)
@@ -248,14 +229,14 @@ void TForm1::SpeedButton3Click(QObject*)
     const RxBufferEmptiedOnReturn emptied;
     const QString caption = tr("Отправка данных в контроллер");
     if (!BComPort1->Connected()) {
-        tellInOwnerlessBox(tr("Откройте порт для отправки данных"), caption,
-                           MB_OK | MB_ICONINFORMATION, &StatusReporter::portNotOpen);
+        m_tell->refuse(tr("Откройте порт для отправки данных"), caption, StatusText::portNotOpen(),
+                       MB_ICONINFORMATION);
         return;
     }
     for (int n = 1; n <= rc::OutputCount; ++n) {
         if (!rc::isSendableCode(m_rows->codeText(n))) {
-            tellInOwnerlessBox(tr("Отсутствуют или ошибочные данные для отправки"), caption,
-                               MB_OK | MB_ICONERROR, &StatusReporter::writeRefused, n);
+            m_tell->refuse(tr("Отсутствуют или ошибочные данные для отправки"), caption,
+                           StatusText::writeRefused(n), MB_ICONERROR);
             return;
         }
     }
@@ -273,9 +254,9 @@ void TForm1::SpeedButton3Click(QObject*)
             BComPort1->Write(std::string(1, static_cast<char>(byte)));
         }
         m_readWatch->written();
-        m_status->frameWritten(static_cast<int>(rc::FrameLength));
+        m_tell->note(StatusText::frameWritten(static_cast<int>(rc::FrameLength)));
     } else {
-        m_status->writeCancelled();
+        m_tell->note(StatusText::writeCancelled());
     }
 }
 
@@ -312,19 +293,26 @@ void TForm1::SpeedButton8Click(QObject*)
 {
     // One request at a time: a second would only make the replies run into each other.
     if (m_readWatch->waiting()) {
-        m_status->comparisonRefused();
+        m_tell->note(StatusText::comparisonRefused());
         return;
     }
-    RxBuffer.clear();
-    if (BComPort1->Connected()) {
-        BComPort1->Write(std::string(1, static_cast<char>(rc::ReadRequestByte)));
-        m_readWatch->requested(ReadWatch::Purpose::Compare);
+    if (sendReadRequest(ReadWatch::Purpose::Compare)) {
         m_marks->clearAll();
-        m_status->comparisonRequested();
-    } else {
-        tellInOwnerlessBox(tr("Откройте порт для приёма данных"), tr("Приём данных в конфигуратор"),
-                           MB_OK | MB_ICONINFORMATION, &StatusReporter::portNotOpen);
+        m_tell->note(StatusText::comparisonRequested());
     }
+}
+
+bool TForm1::sendReadRequest(ReadWatch::Purpose purpose)
+{
+    RxBuffer.clear();
+    if (!BComPort1->Connected()) {
+        m_tell->refuse(tr("Откройте порт для приёма данных"), tr("Приём данных в конфигуратор"),
+                       StatusText::portNotOpen(), MB_ICONINFORMATION);
+        return false;
+    }
+    BComPort1->Write(std::string(1, static_cast<char>(rc::ReadRequestByte)));
+    m_readWatch->requested(purpose);
+    return true;
 }
 
 void TForm1::MenuItem1Click(QObject*)
@@ -332,12 +320,14 @@ void TForm1::MenuItem1Click(QObject*)
     const QString caption = tr("Сохранение таблицы");
     const rc::TableResult<std::string> formatted = rc::formatTable(rc::tableOf(*m_rows));
     if (!formatted.ok) {
-        tellInOwnerlessBox(
+        m_tell->refuse(
             tr("Код кнопки выхода %1 нельзя сохранить: нужно 8 знаков без "
                "пробелов, последние четыре — шестнадцатеричные цифры")
                 .arg(outputNumber(formatted.output)),
-            caption, MB_OK | MB_ICONERROR, &StatusReporter::tableNotSaved,
-            tr("ошибочный код кнопки в выходе %1").arg(outputNumber(formatted.output)));
+            caption,
+            StatusText::tableNotSaved(
+                tr("ошибочный код кнопки в выходе %1").arg(outputNumber(formatted.output))),
+            MB_ICONERROR);
         return;
     }
     const QString path = chooseTableFile(this, TableFileChoice::Save, m_lastTableFile);
@@ -345,12 +335,12 @@ void TForm1::MenuItem1Click(QObject*)
         return;
     const TableFileResult written = writeTableFile(path, formatted.value);
     if (!written.ok) {
-        tellInOwnerlessBox(tableNotSaved(path, written.why), caption, MB_OK | MB_ICONERROR,
-                           &StatusReporter::tableNotSaved, written.why);
+        m_tell->refuse(tableNotSaved(path, written.why), caption,
+                       StatusText::tableNotSaved(written.why), MB_ICONERROR);
         return;
     }
     m_lastTableFile = path;
-    m_status->tableSaved(path, written.ownership);
+    m_tell->note(StatusText::tableSaved(path, written.ownership));
 }
 
 void TForm1::MenuItem2Click(QObject*)
@@ -366,18 +356,18 @@ void TForm1::loadTableFile(const QString& path)
     // A file that cannot be read or is refused changes nothing in the table.
     const TableFileResult read = readTableFile(path);
     if (read.failure == TableFileFailure::NoAccess) {
-        tellInOwnerlessBox(tableNotLoaded(path, read.why), caption, MB_OK | MB_ICONERROR,
-                           &StatusReporter::tableNotLoaded, read.why);
+        m_tell->refuse(tableNotLoaded(path, read.why), caption,
+                       StatusText::tableNotLoaded(read.why), MB_ICONERROR);
         return;
     }
     if (read.failure == TableFileFailure::Refused) {
-        tellInOwnerlessBox(tableLineRefused(read.line, read.output, read.why), caption,
-                           MB_OK | MB_ICONERROR, &StatusReporter::tableRefused, path, read.line);
+        m_tell->refuse(tableLineRefused(read.line, read.output, read.why), caption,
+                       StatusText::tableRefused(path, read.line), MB_ICONERROR);
         return;
     }
     rc::fillRows(*m_rows, read.table);
     m_lastTableFile = path;
-    m_status->tableLoaded(path);
+    m_tell->note(StatusText::tableLoaded(path));
 }
 
 void TForm1::ComboBox25DropDown(QObject*)
@@ -394,32 +384,44 @@ void TForm1::BComPort1RxChar(TBComPort*, int Count)
     if (result.replyApplied) {
         m_marks->clearAll(); // the rows now hold what the receiver holds
         const ReadWatch::Reply reply = m_readWatch->stopOnReply();
-        m_status->settingsRead(reply);
+        m_tell->note(StatusText::settingsRead(reply));
     }
     if (result.replyHeld) {
         const ReadWatch::Reply reply = m_readWatch->stopOnReply();
         const rc::Comparison comparison = rc::compareWithReply(rc::tableOf(*m_rows), result.reply);
         m_marks->show(comparison);
-        m_status->compared(rc::differingOutputs(comparison), reply);
+        m_tell->note(StatusText::compared(rc::differingOutputs(comparison), reply));
     }
     if (result.noticeTaken) {
         const QString code = QString::fromStdU32String(result.noticeText);
         RxChunk = code.toStdString();
-        m_status->codeLearned(code, result.noticeOutput);
+        m_tell->note(StatusText::codeLearned(code, result.noticeOutput));
     }
 }
 
 void TForm1::handleReadTimeout(ReadWatch::Purpose purpose)
 {
-    m_status->noAnswer(purpose);
+    m_tell->note(StatusText::noAnswer(purpose));
 }
 
 void TForm1::handlePortClosed()
 {
     // However the port closed (the toggle, Exit, a failure), the window shows it closed.
     m_readWatch->stop();
-    SpeedButton1->setChecked(false);
-    ComboBox25->setEnabled(true);
+    showPortOpen(false);
+}
+
+void TForm1::showPortOpen(bool open)
+{
+    SpeedButton1->setChecked(open);
+    if (open) {
+        // Qt would hand the focus of a disabled selector to the next field; it rests on the
+        // window instead, in no code field.
+        QWidget* focused = focusWidget();
+        if (focused && (focused == ComboBox25 || ComboBox25->isAncestorOf(focused)))
+            setFocus(Qt::OtherFocusReason);
+    }
+    ComboBox25->setEnabled(!open);
 }
 
 bool TForm1::event(QEvent* event)
@@ -468,6 +470,44 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// On Windows the controls are drawn alike in the active window and in an inactive one (only a
+// selection's colour differed), and Qt then leaves them be when the window's activation changes.
+// Otherwise each box that opens or closes repaints all 37 row controls before anything else
+// happens, which under Wine delays the write after "Да". Made again when the system's palette
+// changes.
+void TForm1::holdLookOnActivation()
+{
+#ifdef Q_OS_WIN
+    QPalette look = palette();
+    if (look.isEqual(QPalette::Active, QPalette::Inactive))
+        return;
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        const auto r = QPalette::ColorRole(role);
+        look.setBrush(QPalette::Inactive, r, look.brush(QPalette::Active, r));
+    }
+    setPalette(look);
+#endif
+}
+
+// The window icon is given once the window has been drawn for the first time: on X the
+// pictures of all sizes, up to 256 px, are read and sent whole to the server, which would delay
+// the window's first showing. The desktop shows the entry's own icon meanwhile. The pictures and
+// their copies for the server then go back to the system instead of staying in the program's
+// heap.
+void TForm1::setIconOnceDrawn(QEvent::Type type)
+{
+    if (type != QEvent::Paint || m_iconGiven)
+        return;
+    m_iconGiven = true;
+    QTimer::singleShot(0, this, [this] {
+        setWindowIcon(pictureIcon(
+            "window", std::vector<int>(std::begin(WindowIconSizes), std::end(WindowIconSizes))));
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
+    });
 }
 
 void TForm1::showEvent(QShowEvent* event)

@@ -5,11 +5,11 @@
 #pragma once
 
 #include "BCPort.h"
-#include "ErrorGuard.h"
 #include "FormRows.h"
 #include "PortSelector.h"
-#include "StatusReporter.h"
+#include "ReadWatch.h"
 #include "TableFileDialog.h"
+#include "Teller.h"
 
 #include <QString>
 #include <QWidget>
@@ -26,7 +26,6 @@ class QLineEdit;
 class QMenu;
 class QStatusBar;
 class QToolButton;
-class ReadWatch;
 class RowMarks;
 
 // Unit-level texts of received bytes: the accumulator and the current piece (then the code text
@@ -134,7 +133,7 @@ public:
     static void Convert();
 
     // What the status bar says now.
-    QString statusText() const { return m_status->text(); }
+    QString statusText() const { return m_tell->text(); }
 
     // The marks of the last comparison on the rows' controls.
     RowMarks& marks() { return *m_marks; }
@@ -157,8 +156,6 @@ private:
     void setUpWindow();
     void placeOnDesktop();
     void acceptTableFileDrops();
-    void holdLookOnActivation();
-    void setIconOnceDrawn(QEvent::Type type);
     void createToolPanel();
     void createColumns();
     FormRows::Controls createRows();
@@ -166,21 +163,21 @@ private:
     void setKeyboardOrder(const FormRows::Controls& rows);
 
     void connectHandlers();
+    // Runs a handler under the error guard: a failure it throws is told with Teller::fail.
+    void guarded(void (TForm1::*handler)(QObject*), QObject* sender);
     void setStartRows();
+    // Sends the read request for purpose and watches for its reply; with the port closed, says
+    // so and sends nothing. True when the request went out.
+    bool sendReadRequest(ReadWatch::Purpose purpose);
+    // The toggle and the port selector show whether the port is open.
+    void showPortOpen(bool open);
     void handlePortClosed();
     void handleReadTimeout(ReadWatch::Purpose purpose);
-    // The one place a failure reaches the person: the status bar and the standard error box.
-    void reportFailure(const Failure& failure);
-    // An expected refusal: status (a StatusReporter call, with args) says it in the status line,
-    // then a message box with no owner, which leaves the window usable while it is open.
-    template <typename Status, typename... Args>
-    void tellInOwnerlessBox(const QString& text, const QString& caption, unsigned flags,
-                            Status status, const Args&... args);
-    // Runs a handler under the error guard.
-    void guarded(void (TForm1::*handler)(QObject*), QObject* sender);
+    void holdLookOnActivation();
+    void setIconOnceDrawn(QEvent::Type type);
 
     std::unique_ptr<FormRows> m_rows;
-    std::unique_ptr<StatusReporter> m_status;
+    std::unique_ptr<Teller> m_tell;
     ReadWatch* m_readWatch = nullptr;
     PortSelector* m_portSelector = nullptr;
     RowMarks* m_marks = nullptr;

@@ -19,17 +19,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPalette>
 #include <QStatusBar>
-#include <QTimer>
 #include <QToolButton>
 
 #include <iterator>
 #include <vector>
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 namespace {
 
@@ -40,8 +34,8 @@ constexpr int RowPitch = 24;
 // The layout was made for "MS Sans Serif". Where it is missing, a condensed sans keeps every
 // text inside its control (the ordinary DejaVu Sans is too wide for the row labels). A face
 // without Cyrillic letters is passed over: the interface's texts would come out in a wider
-// face the system picks for them, as with Wine 10's Latin-only bitmap "MS Sans Serif" (a
-// status line of 432 pixels in a bar with room for 413).
+// face the system picks for them, as with Wine 10's Latin-only bitmap "MS Sans Serif", whose
+// status line overflowed its bar.
 QStringList layoutFaces()
 {
     const QStringList faces = {QStringLiteral("MS Sans Serif"),
@@ -79,8 +73,7 @@ const QKeySequence LoadKey(Qt::CTRL | Qt::Key_O); // load a table
 
 // Every picture is drawn at each of its sizes (NAME-SIZE.png), so that a screen with more
 // pixels per point gets a drawing at its own resolution, not a 32-pixel one scaled up; each is
-// read when first needed. The sizes (ButtonPictureSizes, WindowIconSizes) come from the build
-// (PictureSizes.h).
+// read when first needed. The sizes come from the build (PictureSizes.h).
 
 template <std::size_t N>
 QIcon pictureIcon(const char* name, const int (&sizes)[N], const char* onName = nullptr)
@@ -116,43 +109,6 @@ void TForm1::setUpWindow()
     // The window itself can hold the focus (set from code only), so that disabling the port
     // selector leaves it there instead of in the next field.
     setFocusPolicy(Qt::NoFocus);
-}
-
-// On Windows the controls are drawn alike in the active window and in an inactive one (only a
-// selection's colour differed), and Qt then leaves them be when the window's activation changes.
-// Otherwise each box that opens or closes repaints all 37 row controls before anything else
-// happens; under Wine, where one takes 1-3 ms to draw, the write waited 90-160 ms after "Да" for
-// that. Made again when the system's palette changes.
-void TForm1::holdLookOnActivation()
-{
-#ifdef Q_OS_WIN
-    QPalette look = palette();
-    if (look.isEqual(QPalette::Active, QPalette::Inactive))
-        return;
-    for (int role = 0; role < QPalette::NColorRoles; ++role) {
-        const auto r = QPalette::ColorRole(role);
-        look.setBrush(QPalette::Inactive, r, look.brush(QPalette::Active, r));
-    }
-    setPalette(look);
-#endif
-}
-
-// The window icon is given once the window has been drawn for the first time: on X the
-// pictures of all eight sizes, up to 256 px, are read and sent whole to the server, and that took
-// 10 ms of the start before the window could be mapped. The desktop shows the entry's own icon
-// meanwhile. The pictures and their copies for the server take a megabyte for a moment, which
-// then goes back to the system instead of staying in the program's heap.
-void TForm1::setIconOnceDrawn(QEvent::Type type)
-{
-    if (type != QEvent::Paint || m_iconGiven)
-        return;
-    m_iconGiven = true;
-    QTimer::singleShot(0, this, [this] {
-        setWindowIcon(pictureIcon("window", WindowIconSizes));
-#ifdef __GLIBC__
-        malloc_trim(0);
-#endif
-    });
 }
 
 void TForm1::createToolPanel()
@@ -339,7 +295,7 @@ void TForm1::createStatusBar()
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(true);
     StatusBar1->setGeometry(0, ClientHeight - 17, ClientWidth, 17);
-    m_status = std::make_unique<StatusReporter>(StatusBar1);
+    m_tell = std::make_unique<Teller>(StatusBar1, this);
 }
 
 void TForm1::setKeyboardOrder(const FormRows::Controls& rows)

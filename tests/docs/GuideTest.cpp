@@ -44,8 +44,8 @@ std::vector<Text> readTranslationSource(const QString& path)
 // list's descriptions, the status line's own texts (they repeat the boxes or say what was done)
 // the console program (its manual page explains it) and the words for what a file is, which
 // only fill in the file-safety sentence.
-const QSet<QString> OtherContexts = {"MessageBox", "StartUp", "PortInfo", "StatusReporter",
-                                     "RowMarks",   "Cli",     "FileKinds"};
+const QSet<QString> OtherContexts = {"MessageBox", "StartUp",  "PortInfo", "StatusText",
+                                     "Teller",     "RowMarks", "Cli",      "FileKinds"};
 
 // Every other text is a message (the serial layer, the port's open failures, the boxes, the table
 // files' reasons, the error guard), but for these texts of the window and the file dialog:

@@ -1,5 +1,5 @@
-// The error guard: whatever a handler throws reaches the person as one report, and nothing
-// escapes into the event loop.
+// The error guard: whatever a handler throws comes back as one failure with its message, and
+// nothing escapes into the event loop.
 #include "ErrorGuard.h"
 #include "BCPort.h"
 
@@ -19,10 +19,10 @@ TEST(ErrorGuard, EveryKindOfFailureIsReportedWithItsMessage)
         {[] { throw 42; }, QString::fromUtf8(UnknownFailureMessage)},
     };
     for (const auto& [handler, expected] : cases) {
-        QStringList reports;
-        EXPECT_FALSE(runGuarded(nullptr, handler, [&](const QString& m) { reports << m; }));
-        EXPECT_EQ(reports, QStringList{expected});
+        SCOPED_TRACE(expected.toStdString());
+        const std::optional<Failure> failure = runGuarded(handler);
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_EQ(failure->message, expected);
     }
-    EXPECT_TRUE(runGuarded(
-        nullptr, [] {}, [](const QString&) { FAIL(); }));
+    EXPECT_FALSE(runGuarded([] {}).has_value());
 }

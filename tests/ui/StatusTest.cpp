@@ -4,13 +4,12 @@
 
 #include "ComboBox.h"
 #include "HexText.h"
-#include "StatusReporter.h"
+#include "StatusText.h"
+#include "Teller.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QLineEdit>
-
-#include <functional>
 
 namespace {
 
@@ -258,57 +257,55 @@ TEST(StatusTexts, EveryTextFitsTheBarWhole)
 {
     TForm1 window(noPorts());
     window.show();
-    StatusReporter status(window.StatusBar1);
+    Teller tell(window.StatusBar1, &window);
     const QString file = "/home/user/receiver-kitchen-2.rctable";
-    const std::vector<std::function<void()>> says = {
-        [&] { status.portClosedAtStart(); },
-        [&] { status.portOpened("ttyUSB10"); },
-        [&] { status.portClosed("ttyUSB10"); },
-        [&] { status.portNotOpen(); },
-        [&] { status.portListKept("Ошибка обращения к системному реестру"); },
-        [&] { status.readRequested(); },
-        [&] { status.noAnswer(ReadWatch::Purpose::Read); },
-        [&] { status.settingsRead(ReadWatch::Reply::Late); },
-        [&] { status.readRequestedComparisonDropped(); },
-        [&] { status.comparisonRequested(); },
-        [&] { status.comparisonRefused(); },
-        [&] { status.noAnswer(ReadWatch::Purpose::Compare); },
-        [&] { status.compared({}, ReadWatch::Reply::Late); },
-        [&] {
-            status.compared({3, 7}, ReadWatch::Reply::Late);
-        },
-        [&] {
-            status.compared({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, ReadWatch::Reply::OnTime);
-        },
-        [&] { status.writeRefused(12); },
-        [&] { status.writeCancelled(); },
-        [&] { status.frameWritten(49); },
-        [&] { status.codeLearned("12AB00FF", 12); },
-        [&] { status.codeLearned("12AB00FF", 0); },
-        [&] { status.tableSaved(file); },
-        [&] { status.tableNotSaved("ошибочный код кнопки в выходе 12"); },
-        [&] { status.tableLoaded(file); },
-        [&] { status.tableRefused(file, 14); },
-        [&] { status.tableNotLoaded("это не файл таблицы: он больше 64 КиБ"); },
-        [&] { status.failure("Попытка открыть несуществующий COM-порт"); },
-        [&] { status.failure("Ошибка функции EscapeCommFunction"); },
-        [&] { status.portPlugged("ttyUSB10", "CH340 (1a86:7523)"); },
-        [&] { status.portUnplugged("ttyUSB10"); },
-        [&] { status.failure("Нет прав на ttyUSB10 — войдите в систему заново"); },
-        [&] { status.failure("Порт ttyUSB10 занят ModemManager — подождите десять секунд"); },
-        [&] { status.failure("ttyUSB10 пропал сразу после подключения — его забирает brltty"); },
+    const QString says[] = {
+        StatusText::portClosedAtStart(),
+        StatusText::portOpened("ttyUSB10"),
+        StatusText::portClosed("ttyUSB10"),
+        StatusText::portNotOpen(),
+        StatusText::portListKept("Ошибка обращения к системному реестру"),
+        StatusText::readRequested(),
+        StatusText::noAnswer(ReadWatch::Purpose::Read),
+        StatusText::settingsRead(ReadWatch::Reply::Late),
+        StatusText::readRequestedComparisonDropped(),
+        StatusText::comparisonRequested(),
+        StatusText::comparisonRefused(),
+        StatusText::noAnswer(ReadWatch::Purpose::Compare),
+        StatusText::compared({}, ReadWatch::Reply::Late),
+        StatusText::compared({3, 7}, ReadWatch::Reply::Late),
+        StatusText::compared({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, ReadWatch::Reply::OnTime),
+        StatusText::writeRefused(12),
+        StatusText::writeCancelled(),
+        StatusText::frameWritten(49),
+        StatusText::codeLearned("12AB00FF", 12),
+        StatusText::codeLearned("12AB00FF", 0),
+        StatusText::tableSaved(file),
+        StatusText::tableNotSaved("ошибочный код кнопки в выходе 12"),
+        StatusText::tableLoaded(file),
+        StatusText::tableRefused(file, 14),
+        StatusText::tableNotLoaded("это не файл таблицы: он больше 64 КиБ"),
+        StatusText::failure("Попытка открыть несуществующий COM-порт"),
+        StatusText::failure("Ошибка функции EscapeCommFunction"),
+        StatusText::portPlugged("ttyUSB10", "CH340 (1a86:7523)"),
+        StatusText::portUnplugged("ttyUSB10"),
+        StatusText::failure("Нет прав на ttyUSB10 — войдите в систему заново"),
+        StatusText::failure("Порт ttyUSB10 занят ModemManager — подождите десять секунд"),
+        StatusText::failure("ttyUSB10 пропал сразу после подключения — его забирает brltty"),
     };
-    for (const auto& say : says) {
-        say();
+    for (const QString& say : says) {
+        tell.note(say);
         // A face without the ellipsis elides with three dots.
-        EXPECT_FALSE(status.text().contains(QChar(0x2026)) || status.text().contains("..."))
-            << status.text().toStdString();
+        EXPECT_FALSE(tell.text().contains(QChar(0x2026)) || tell.text().contains("..."))
+            << tell.text().toStdString();
     }
     // Every output number stays, late or not.
-    status.compared({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, ReadWatch::Reply::Late);
-    EXPECT_TRUE(status.text().startsWith(
-        "Отличаются выходы 01, 02, 03, 04, 05, 06, 07, 08, 09, 10, 11, 12"));
+    tell.note(
+        StatusText::compared({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, ReadWatch::Reply::Late));
+    EXPECT_TRUE(
+        tell.text().startsWith("Отличаются выходы 01, 02, 03, 04, 05, 06, 07, 08, 09, 10, 11, 12"));
     // Too long: the remark in parentheses goes first.
-    status.failure("Нет прав доступа к порту (пользователь должен входить в группу dialout)");
-    EXPECT_EQ(status.text(), QString("Сбой: нет прав доступа к порту"));
+    tell.note(StatusText::failure(
+        "Нет прав доступа к порту (пользователь должен входить в группу dialout)"));
+    EXPECT_EQ(tell.text(), QString("Сбой: нет прав доступа к порту"));
 }
