@@ -55,8 +55,9 @@ TEST(ScreenReader, EveryControlIsNamedByItsRowAndColumn)
             {QString("ComboBox%1").arg(n + 12), row + "Время"},
         };
         for (const auto& [name, said] : controls) {
+            SCOPED_TRACE(name.toStdString());
             QWidget* control = window.findChild<QWidget*>(name);
-            ASSERT_NE(control, nullptr) << name.toStdString();
+            ASSERT_NE(control, nullptr);
             EXPECT_EQ(accessible(control, QAccessible::Name), said);
             EXPECT_FALSE(accessible(control, QAccessible::Description).isEmpty());
         }
@@ -200,8 +201,10 @@ TEST(Language, EnglishOnlyWhenTheFirstInterfaceLanguageIsEnglish)
         {{"C"}, UiLanguage::Russian},
         {{}, UiLanguage::Russian},
     };
-    for (const auto& [languages, expected] : cases)
-        EXPECT_EQ(uiLanguageFor(languages), expected) << languages.join(',').toStdString();
+    for (const auto& [languages, expected] : cases) {
+        SCOPED_TRACE(languages.join(',').toStdString());
+        EXPECT_EQ(uiLanguageFor(languages), expected);
+    }
 }
 
 TEST(Language, QtsOwnTextsAreRussianInTheRussianWindow)

@@ -111,13 +111,14 @@ TEST_F(Receiver, BadCodeTextsStopTheWriteBeforeAnyConfirmation)
                              "12ab00fg", "FFFFFF F",  "ФФФФФФФФ", "xxxx12A"};
     int row = 1;
     for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
         for (int n = 1; n <= 12; ++n)
             edit(n)->setText("FFFFFFFF");
         edit(row)->setText(text);
         RxBuffer = "\x31";
         Boxes boxes({}, window.get());
         window->SpeedButton3->click();
-        ASSERT_EQ(boxes.seen().size(), 1u) << text.toStdString();
+        ASSERT_EQ(boxes.seen().size(), 1u);
         const SeenBox box = boxes.first();
         EXPECT_EQ(box.text, QString("Отсутствуют или ошибочные данные для отправки"));
         EXPECT_EQ(box.caption, QString("Отправка данных в контроллер"));
@@ -133,6 +134,7 @@ TEST_F(Receiver, NoSendsNothingAndEmptiesTheAccumulator)
 {
     openPort();
     for (const QString answer : {"Нет", "Escape", "Close"}) {
+        SCOPED_TRACE(answer.toStdString());
         RxBuffer = "\x31\x12";
         Boxes boxes([&](const SeenBox&) { return answer; }, window.get());
         window->SpeedButton3->click();
@@ -345,6 +347,7 @@ TEST_F(Receiver, WhatIsGatheredDuringABoxIsDroppedAfterIt)
     showActive();
     openPort();
     for (const QString answer : {"Нет", "Да"}) {
+        SCOPED_TRACE(answer.toStdString());
         bool gathered = false;
         Boxes boxes([&](const SeenBox&) {
             sim->command("raw 31 12 AB");
@@ -352,8 +355,8 @@ TEST_F(Receiver, WhatIsGatheredDuringABoxIsDroppedAfterIt)
             return answer;
         });
         window->SpeedButton3->click();
-        ASSERT_TRUE(gathered) << answer.toStdString();
-        EXPECT_TRUE(RxBuffer.empty()) << answer.toStdString();
+        ASSERT_TRUE(gathered);
+        EXPECT_TRUE(RxBuffer.empty());
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), Deadline));
     }
     // A later notice is recognised again.
@@ -375,11 +378,12 @@ TEST_F(Receiver, AFailedOpenShowsTheErrorAndRaisesTheToggle)
     if (!underWine())
         cases.emplace_back(sim->path(), "Порт занят другой программой.");
     for (const auto& [name, message] : cases) {
+        SCOPED_TRACE(name.toStdString());
         window->ComboBox25->setText(name);
         RxBuffer = "\x31\x02";
         Boxes boxes;
         window->SpeedButton1->click();
-        ASSERT_EQ(boxes.seen().size(), 1u) << name.toStdString();
+        ASSERT_EQ(boxes.seen().size(), 1u);
         EXPECT_EQ(boxes.first().caption, QString("Конфигуратор ДУ"));
         EXPECT_EQ(boxes.first().text, message);
         EXPECT_EQ(boxes.first().icon, QMessageBox::Critical);

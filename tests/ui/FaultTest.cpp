@@ -4,6 +4,7 @@
 // closed, the table holds nothing half-applied, the receiver stores no partial frame, and the
 // tool works again on a new receiver.
 #include "Boxes.h"
+#include "QtPrint.h"
 #include "WriteTap.h"
 
 #include "ComboBox.h"
@@ -25,12 +26,6 @@
 #include <optional>
 #include <ostream>
 #include <vector>
-
-// Failure messages show the texts, not their code units.
-void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

@@ -25,13 +25,6 @@ void press(const QKeySequence& key)
     QTest::keyClick(QApplication::focusWidget(), key[0].key(), key[0].keyboardModifiers());
 }
 
-void showActive(QWidget& window)
-{
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, Deadline));
-}
-
 } // namespace
 
 using Keyboard = SimWindow;
@@ -63,9 +56,10 @@ TEST(Keys, EachCommandHasItsOwnKeyThatNoFieldUses)
             keys << key;
     }
     for (const auto& [item, key] : items) {
-        EXPECT_EQ(item->shortcut(), key) << item->objectName().toStdString();
+        SCOPED_TRACE(item->objectName().toStdString());
+        EXPECT_EQ(item->shortcut(), key);
         // The window holds the item too: a key of a closed menu alone would never work.
-        EXPECT_TRUE(window.actions().contains(item)) << item->objectName().toStdString();
+        EXPECT_TRUE(window.actions().contains(item));
         keys << key;
     }
     // A field that wants a key for itself (a selector's F4 or Alt+Down for its list, a field's

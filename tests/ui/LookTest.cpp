@@ -8,6 +8,7 @@
 #include "RowMarks.h"
 #include "TableFile.h"
 #include "Unit1.h"
+#include "WindowHelpers.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,11 +36,6 @@
 #include <ostream>
 
 namespace {
-
-TPortEnumerator portsOf(QStringList names)
-{
-    return [names] { return std::optional<QStringList>(names); };
-}
 
 qreal scaleFactor()
 {

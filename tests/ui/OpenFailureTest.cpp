@@ -1,6 +1,7 @@
 // The open failure's box keeps its message and gains the details the system tells, behind a
 // button captioned by us; the status line gets the short form.
 #include "Boxes.h"
+#include "QtPrint.h"
 #include "TestLine.h"
 
 #include "ComboBox.h"
@@ -14,12 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <vector>
-
-// Texts print as text when they differ.
-void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

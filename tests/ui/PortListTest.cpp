@@ -6,6 +6,7 @@
 #include "SysfsPorts.h"
 #include "TestLine.h"
 #include "Unit1.h"
+#include "WindowHelpers.h"
 
 #include <QAbstractItemView>
 #include <QLineEdit>
@@ -18,14 +19,6 @@ namespace {
 
 const FakeUsb Ch340{"1a86", "7523", "QinHeng", "CH340 serial converter", "", "ch341"};
 const FakeUsb Ftdi{"0403", "6001", "FTDI", "FT232R USB UART", "A50285BI", "ftdi_sio"};
-
-QStringList itemsOf(const QComboBox* box)
-{
-    QStringList items;
-    for (int i = 0; i < box->count(); ++i)
-        items << box->itemText(i);
-    return items;
-}
 
 QStringList entriesOf(const QComboBox* box)
 {

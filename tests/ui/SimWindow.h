@@ -9,6 +9,7 @@
 #include "Platform.h"
 #include "SimProcess.h"
 #include "Unit1.h"
+#include "WindowHelpers.h"
 
 #include <QAccessible>
 #include <QStatusBar>
@@ -21,11 +22,6 @@
 #include <vector>
 
 constexpr int Deadline = 10000; // ms
-
-inline TPortEnumerator noPorts()
-{
-    return [] { return std::optional<QStringList>(QStringList{}); };
-}
 
 // What a screen reader is told of object.
 inline QString accessible(QObject* object, QAccessible::Text text)
@@ -60,12 +56,7 @@ protected:
         sim.reset();
     }
 
-    void showActive()
-    {
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), Deadline));
-    }
+    void showActive() { ::showActive(*window); }
 
     void openPort()
     {

@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QLineEdit>
 
+#include <functional>
+
 namespace {
 
 // The default table of the simulator's twelve outputs in a reply's layout, used as a known
@@ -70,6 +72,7 @@ TEST_F(Status, EachCommandSaysWhatItDid)
         {"", "Да", "Настройки отправлены в приёмник (49 байт)"},
     };
     for (const Write& w : writes) {
+        SCOPED_TRACE(w.status.toStdString());
         const QString kept = window->Edit5->text();
         if (!w.badCode.isEmpty())
             window->Edit5->setText(w.badCode);
@@ -180,14 +183,6 @@ TEST_F(Status, ASilentReceiverIsReportedAndALateReplyStillApplies)
 }
 
 namespace {
-
-QStringList itemsOf(const QComboBox* box)
-{
-    QStringList items;
-    for (int i = 0; i < box->count(); ++i)
-        items << box->itemText(i);
-    return items;
-}
 
 // Drops the list down as a person does with the keyboard, and closes it again.
 void dropDown(ComboBox* box)

@@ -201,25 +201,26 @@ TEST_F(TableFileWindow, BadFilesAreRefusedNamingTheLineAndChangeNothing)
     setDistinctRows(window.rows());
     const rc::Table before = tableOf(window.rows());
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         writeFile(path, QByteArray::fromStdString(c.bytes));
         Boxes boxes({}, &window);
         window.MenuItem2->trigger();
-        ASSERT_EQ(boxes.seen().size(), 1u) << c.what;
+        ASSERT_EQ(boxes.seen().size(), 1u);
         const SeenBox box = boxes.first();
-        EXPECT_EQ(box.caption, QString("Загрузка таблицы")) << c.what;
+        EXPECT_EQ(box.caption, QString("Загрузка таблицы"));
         // A line of an output names it.
         const QString prefix =
             c.line >= 2 && c.line <= 13
                 ? QString("Строка %1 (выход %2): ").arg(c.line).arg(c.line - 1, 2, 10, QChar('0'))
                 : QString("Строка %1: ").arg(c.line);
         EXPECT_TRUE(box.text.startsWith(prefix) && box.text.size() > prefix.size())
-            << c.what << ": " << box.text.toStdString();
-        EXPECT_EQ(box.icon, QMessageBox::Critical) << c.what;
-        EXPECT_FALSE(box.owned) << c.what;
-        EXPECT_TRUE(box.windowUsable) << c.what;
-        EXPECT_EQ(status(), QString("Файл bad.rctable не загружен: ошибка в строке %1").arg(c.line))
-            << c.what;
-        EXPECT_EQ(tableOf(window.rows()), before) << c.what;
+            << box.text.toStdString();
+        EXPECT_EQ(box.icon, QMessageBox::Critical);
+        EXPECT_FALSE(box.owned);
+        EXPECT_TRUE(box.windowUsable);
+        EXPECT_EQ(status(),
+                  QString("Файл bad.rctable не загружен: ошибка в строке %1").arg(c.line));
+        EXPECT_EQ(tableOf(window.rows()), before);
     }
 
     // Files that cannot be read or are far too big name no line, and change nothing either.
@@ -228,6 +229,7 @@ TEST_F(TableFileWindow, BadFilesAreRefusedNamingTheLineAndChangeNothing)
         {path, QByteArray::fromStdString(goodText()) + QByteArray(TableFileLimit, ' ')},
     };
     for (const auto& [file, bytes] : unreadable) {
+        SCOPED_TRACE(file.toStdString());
         if (!bytes.isEmpty())
             writeFile(file, bytes);
         fake.path = file;
@@ -286,10 +288,11 @@ TEST_F(TableFileWindow, ACodeTheFileCannotCarryIsNamedAndNothingIsWritten)
 {
     fake.path = dir.filePath("t.rctable");
     for (const QString code : {"FFFFFFF", "", "xxxx12G4", "FF F12AB", "FFFFFFFFF"}) {
+        SCOPED_TRACE(code.toStdString());
         window.Edit4->setText(code);
         Boxes boxes({}, &window);
         window.MenuItem1->trigger();
-        ASSERT_EQ(boxes.seen().size(), 1u) << code.toStdString();
+        ASSERT_EQ(boxes.seen().size(), 1u);
         EXPECT_EQ(boxes.first().caption, QString("Сохранение таблицы"));
         EXPECT_TRUE(boxes.first().text.startsWith("Код кнопки выхода 04 нельзя сохранить"));
         EXPECT_EQ(boxes.first().icon, QMessageBox::Critical);
@@ -348,6 +351,7 @@ TEST_F(TableFileWindow, SavingReplacesTheFileWholeAndAFailedSaveKeepsTheOldOne)
          [&] { setrlimit(RLIMIT_FSIZE, &limit); }});
 #endif
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         fake.path = c.path;
         Boxes boxes;
         if (c.before)
@@ -355,13 +359,13 @@ TEST_F(TableFileWindow, SavingReplacesTheFileWholeAndAFailedSaveKeepsTheOldOne)
         window.MenuItem1->trigger();
         if (c.after)
             c.after();
-        ASSERT_EQ(boxes.seen().size(), 1u) << c.what;
-        EXPECT_EQ(boxes.first().caption, QString("Сохранение таблицы")) << c.what;
-        EXPECT_TRUE(boxes.first().text.startsWith("Таблица не сохранена в файл ")) << c.what;
-        EXPECT_EQ(boxes.first().icon, QMessageBox::Critical) << c.what;
-        EXPECT_TRUE(status().startsWith("Таблица не сохранена: ")) << c.what;
-        EXPECT_EQ(contentsOf(path), old) << c.what;
-        EXPECT_EQ(entriesOf(dir.path()), (QStringList{"folder", "t.rctable"})) << c.what;
+        ASSERT_EQ(boxes.seen().size(), 1u);
+        EXPECT_EQ(boxes.first().caption, QString("Сохранение таблицы"));
+        EXPECT_TRUE(boxes.first().text.startsWith("Таблица не сохранена в файл "));
+        EXPECT_EQ(boxes.first().icon, QMessageBox::Critical);
+        EXPECT_TRUE(status().startsWith("Таблица не сохранена: "));
+        EXPECT_EQ(contentsOf(path), old);
+        EXPECT_EQ(entriesOf(dir.path()), (QStringList{"folder", "t.rctable"}));
     }
 
 #ifndef Q_OS_WIN

@@ -3,6 +3,7 @@
 #include "Boxes.h"
 #include "Platform.h"
 #include "TestLine.h"
+#include "WindowHelpers.h"
 
 #include "ComboBox.h"
 #include "Frames.h"
@@ -31,27 +32,9 @@
 
 namespace {
 
-TPortEnumerator portsOf(QStringList names)
-{
-    return [names] { return std::optional<QStringList>(names); };
-}
-
-TPortEnumerator failingPorts()
-{
-    return [] { return std::optional<QStringList>(); };
-}
-
 template <typename T> T* child(QWidget& window, const QString& name)
 {
     return window.findChild<T*>(name);
-}
-
-QStringList itemsOf(const QComboBox* box)
-{
-    QStringList items;
-    for (int i = 0; i < box->count(); ++i)
-        items << box->itemText(i);
-    return items;
 }
 
 // Types text as a person would, one key per character (Cyrillic included).
@@ -63,13 +46,6 @@ void typeText(QWidget* widget, const QString& text)
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
         QApplication::sendEvent(widget, &release);
     }
-}
-
-void showActive(QWidget& window)
-{
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 10000));
 }
 
 QStringList actionItems()
@@ -102,11 +78,12 @@ TEST(StartUp, TheApplicationTitleAndFormOneAsTheProgramStartsThem)
         {{"rc-configurator", "--port", ""}, "COM1"},
     };
     for (const auto& [arguments, shown] : cases) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
         std::unique_ptr<TForm1> form = showMainForm(arguments, portsOf({"COM3", "COM1"}));
         EXPECT_EQ(Form1, form.get());
         EXPECT_TRUE(form->isVisible());
         EXPECT_EQ(form->windowTitle(), QString("Конфигуратор приёмника ДУ"));
-        EXPECT_EQ(form->ComboBox25->currentText(), shown) << arguments.join(' ').toStdString();
+        EXPECT_EQ(form->ComboBox25->currentText(), shown);
         form.reset();
         EXPECT_EQ(Form1, nullptr);
     }
@@ -171,9 +148,10 @@ TEST(StartUp, EveryControlUnderItsNameInItsPlace)
         places.push_back({QString("ComboBox%1").arg(n + 12), {8, top, 49, 24}});
     }
     for (const Place& place : places) {
+        SCOPED_TRACE(place.name.toStdString());
         auto* w = child<QWidget>(window, place.name);
-        ASSERT_NE(w, nullptr) << place.name.toStdString();
-        EXPECT_EQ(w->geometry(), place.rect) << place.name.toStdString();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->geometry(), place.rect);
     }
     EXPECT_EQ(child<QLineEdit>(window, "Edit4")->parentWidget(), window.GroupBox1);
     EXPECT_EQ(child<QComboBox>(window, "ComboBox9")->parentWidget(), window.GroupBox2);
@@ -211,8 +189,10 @@ TEST(StartUp, TextsFontsHintsAndButtons)
         {window.SpeedButton8, "Сверить с приёмником"},
         {window.SpeedButton7, "Файл таблицы"},
     };
-    for (const auto& [w, hint] : hints)
-        EXPECT_EQ(w->toolTip(), hint) << w->objectName().toStdString();
+    for (const auto& [w, hint] : hints) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        EXPECT_EQ(w->toolTip(), hint);
+    }
 
     for (QToolButton* b :
          {window.SpeedButton1, window.SpeedButton2, window.SpeedButton3, window.SpeedButton4,
@@ -289,6 +269,7 @@ TEST(StartUp, PortListIsOfferedSortedWithTheFirstShown)
         {{"ttyUSB0", "ttyS0"}, {"ttyS0", "ttyUSB0"}, "ttyS0"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.system.join(',').toStdString());
         Boxes boxes;
         TForm1 window(portsOf(c.system));
         EXPECT_EQ(itemsOf(window.ComboBox25), c.offered);
@@ -359,10 +340,11 @@ TEST(Convert, TwoHexCharactersInEitherCase)
         {"7", 112},  {"  ", 0},  {"Я9", 9},   {"9Я", 144},
     };
     for (const auto& [pair, value] : cases) {
+        SCOPED_TRACE(pair.toStdString());
         HexPair = pair;
         HexValue = -1;
         TForm1::Convert();
-        EXPECT_EQ(HexValue, value) << pair.toStdString();
+        EXPECT_EQ(HexValue, value);
     }
 }
 
@@ -630,10 +612,11 @@ TEST(Boxes, ConfirmationAnswersYesOnlyByYesOrEnter)
     const std::pair<QString, int> cases[] = {
         {"Да", IDYES}, {"Return", IDYES}, {"Нет", IDNO}, {"Escape", IDNO}, {"Close", IDNO}};
     for (const auto& [answer, expected] : cases) {
+        SCOPED_TRACE(answer.toStdString());
         Boxes boxes([&](const SeenBox&) { return answer; }, &window);
         const int result = MessageBoxA(&window, "Обновить настройки в контроллере?", "Внимание!",
                                        MB_YESNO | MB_ICONWARNING);
-        EXPECT_EQ(result, expected) << answer.toStdString();
+        EXPECT_EQ(result, expected);
         ASSERT_EQ(boxes.seen().size(), 1u);
         EXPECT_EQ(boxes.first().buttons, (QStringList{"Да", "Нет"}));
         EXPECT_EQ(boxes.first().defaultButton, QString("Да"));
