@@ -68,9 +68,16 @@ protected:
 
     QString status() const { return window->statusText(); }
 
-    bool waitForStatus(const QString& text, int timeoutMs = Deadline)
+    // Waits until the status line says text; on time-out, says what it says instead and what the
+    // receiver logged.
+    ::testing::AssertionResult waitForStatus(const QString& text, int timeoutMs = Deadline)
     {
-        return QTest::qWaitFor([&] { return status() == text; }, timeoutMs);
+        if (QTest::qWaitFor([&] { return status() == text; }, timeoutMs))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "the status line says \"" << status().toStdString()
+               << "\"; the receiver logged:\n"
+               << (sim ? sim->lines().join('\n').toStdString() : std::string("(none)"));
     }
 
     void sendReply(const SimProcess::Table& table)
