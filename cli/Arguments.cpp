@@ -2,6 +2,8 @@
 // command with the operands and options it takes, and its help.
 #include "Arguments.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 // One command: its name, what it takes and its help.
@@ -11,64 +13,86 @@ struct CommandForm
     const char* name;
     int required; // PORT, then FILE (program: FILE alone)
     int optional;
-    bool verify; // takes --verify
-    const char* synopsis;
-    const char* summary; // for the program's help
+    bool verify;          // takes --verify
+    const char* synopsis; // these three in the interface's language
+    const char* summary;  // for the program's help
     const char* help;
 };
 
+// The texts are the interface's, looked up in context "Cli" where they are shown.
 const CommandForm Commands[] = {
     {CliCommand::Ports, "ports", 0, 0, false, "ports",
-     "list the serial ports and their descriptions",
-     "Lists the serial ports, one a line: the name, then its description where the system\n"
-     "gives one. The same list as the window's port selector.\n"
-     "Exit status: 0 done, 2 bad arguments, 3 the list cannot be read, 5 standard output\n"
-     "failed (a closed pipe, a full disk).\n"},
-    {CliCommand::Read, "read", 1, 1, false, "read PORT [FILE]",
-     "read the receiver into a table file or to standard output",
-     "Reads the receiver's twelve outputs and writes them as a table file, the window's format,\n"
-     "to FILE (which is replaced only once the new one is whole) or to standard output.\n"
-     "Exit status: 0 done, 2 bad arguments, 3 port failure, 4 no answer from the receiver,\n"
-     "5 the file or standard output could not be written (an old file stays as it was).\n"},
-    {CliCommand::Write, "write", 2, 0, true, "write PORT FILE [--verify]",
-     "write a table file to the receiver (and read it back)",
-     "Checks the table file FILE as the window's load does (a bad file is refused and nothing is\n"
-     "sent), then sends the receiver the 49-byte write frame built from it.\n"
-     "  --verify   then read the receiver back and compare it with the file; a receiver still\n"
-     "             storing may not answer at once, so the request is repeated every 250 ms for\n"
-     "             up to 3 s\n"
-     "Exit status: 0 done (and equal), 1 the receiver differs from the file, 2 bad arguments or\n"
-     "bad file, 3 port failure, 4 no answer from the receiver, 5 standard output failed.\n"},
-    {CliCommand::Compare, "compare", 2, 0, false, "compare PORT FILE",
-     "print each output where the receiver and a table file differ",
-     "Reads the receiver and compares it with the table file FILE as a write of the file would\n"
-     "send it; prints each output that differs, or that the receiver holds the same as the\n"
-     "file when all twelve agree.\n"
-     "Exit status: 0 equal, 1 different, 2 bad arguments or bad file, 3 port failure, 4 no\n"
-     "answer from the receiver, 5 standard output failed.\n"},
-    {CliCommand::Watch, "watch", 1, 0, false, "watch PORT",
-     "print each button code the receiver reports, until Ctrl+C",
-     "Prints each button code that the receiver reports, with the time, one a line, until\n"
-     "Ctrl+C: press the buttons of a remote to learn their codes. Bytes that form no code are\n"
-     "dropped after 200 ms of silence.\n"
-     "Exit status: 0 ended by Ctrl+C, 2 bad arguments, 3 port failure, 5 standard output\n"
-     "failed.\n"},
-    {CliCommand::Program, "program", 1, 0, false, "program FILE [--port PORT] [--log LOG.csv]",
-     "write and verify FILE into one receiver after another",
-     "The bench loop: checks the table file FILE once, then for each receiver waits for its port\n"
-     "to appear (PORT, or else any USB port that was not there when the loop started), writes\n"
-     "FILE and verifies it as 'write --verify' does, prints one line (time, port, the adapter's\n"
-     "serial number where known, result) and waits for the port to go away. A unit that failed\n"
-     "is told with a bell and in capitals, and never counted as done. What it waits for is said\n"
-     "on standard error, at the start and after each unit.\n"
-     "  --port PORT   the port the receivers are plugged into\n"
-     "  --log LOG.csv also append each line to LOG.csv (time,port,serial,result), before it\n"
-     "                is printed; LOG.csv may not be FILE itself\n"
-     "The first Ctrl+C ends the loop after the current unit, a second one at once, the current\n"
-     "unit not done. Exit status: 0 every unit done, 1 a unit not done, 2 bad arguments or bad\n"
-     "file, 3 the port list cannot be read, 5 the log or standard output cannot be written\n"
-     "(the loop then ends as after one Ctrl+C).\n"},
+     QT_TRANSLATE_NOOP("Cli", "перечислить последовательные порты и их описания"),
+     QT_TRANSLATE_NOOP(
+         "Cli", "Перечисляет последовательные порты, по одному в строке: имя, затем описание,\n"
+                "если система его даёт. Тот же список, что в выборе порта в окне.\n"
+                "Код выхода: 0 готово, 2 неверные аргументы, 3 список не прочитать,\n"
+                "5 стандартный вывод не принял текст (закрытый канал, полный диск).\n")},
+    {CliCommand::Read, "read", 1, 1, false, QT_TRANSLATE_NOOP("Cli", "read ПОРТ [ФАЙЛ]"),
+     QT_TRANSLATE_NOOP("Cli", "считать приёмник в файл таблицы или на стандартный вывод"),
+     QT_TRANSLATE_NOOP(
+         "Cli", "Считывает двенадцать выходов приёмника и пишет их файлом таблицы, в формате\n"
+                "окна, в ФАЙЛ (он заменяется, только когда новый записан целиком) или на\n"
+                "стандартный вывод.\n"
+                "Код выхода: 0 готово, 2 неверные аргументы, 3 сбой порта, 4 приёмник не\n"
+                "ответил, 5 файл или стандартный вывод не записан (старый файл остаётся\n"
+                "как был).\n")},
+    {CliCommand::Write, "write", 2, 0, true, QT_TRANSLATE_NOOP("Cli", "write ПОРТ ФАЙЛ [--verify]"),
+     QT_TRANSLATE_NOOP("Cli", "записать файл таблицы в приёмник (и считать обратно)"),
+     QT_TRANSLATE_NOOP(
+         "Cli", "Проверяет файл таблицы ФАЙЛ, как его проверяет загрузка в окне (плохой файл\n"
+                "отклоняется, и ничего не отправляется), затем отправляет приёмнику\n"
+                "49-байтовый кадр записи из него.\n"
+                "  --verify   затем считать приёмник и сравнить с файлом; приёмник, который\n"
+                "             ещё сохраняет, может ответить не сразу, поэтому запрос\n"
+                "             повторяется каждые 250 мс до 3 с\n"
+                "Код выхода: 0 готово (и совпало), 1 приёмник отличается от файла,\n"
+                "2 неверные аргументы или плохой файл, 3 сбой порта, 4 приёмник не ответил,\n"
+                "5 стандартный вывод не принял текст.\n")},
+    {CliCommand::Compare, "compare", 2, 0, false, QT_TRANSLATE_NOOP("Cli", "compare ПОРТ ФАЙЛ"),
+     QT_TRANSLATE_NOOP("Cli", "показать каждый выход, где приёмник и файл таблицы различаются"),
+     QT_TRANSLATE_NOOP(
+         "Cli", "Считывает приёмник и сравнивает его с файлом таблицы ФАЙЛ так, как его\n"
+                "отправила бы запись файла; показывает каждый отличающийся выход или, когда\n"
+                "все двенадцать совпадают, что приёмник хранит то же, что в файле.\n"
+                "Код выхода: 0 совпадает, 1 отличается, 2 неверные аргументы или плохой\n"
+                "файл, 3 сбой порта, 4 приёмник не ответил, 5 стандартный вывод не принял\n"
+                "текст.\n")},
+    {CliCommand::Watch, "watch", 1, 0, false, QT_TRANSLATE_NOOP("Cli", "watch ПОРТ"),
+     QT_TRANSLATE_NOOP("Cli", "показывать каждый код кнопки от приёмника, до Ctrl+C"),
+     QT_TRANSLATE_NOOP(
+         "Cli", "Показывает каждый код кнопки, о котором сообщает приёмник, со временем, по\n"
+                "одному в строке, до Ctrl+C: нажимайте кнопки пульта, чтобы узнать их коды.\n"
+                "Байты, не составившие кода, отбрасываются после 200 мс тишины.\n"
+                "Код выхода: 0 завершено по Ctrl+C, 2 неверные аргументы, 3 сбой порта,\n"
+                "5 стандартный вывод не принял текст.\n")},
+    {CliCommand::Program, "program", 1, 0, false,
+     QT_TRANSLATE_NOOP("Cli", "program ФАЙЛ [--port ПОРТ] [--log ЖУРНАЛ.csv]"),
+     QT_TRANSLATE_NOOP("Cli", "записать и сверить ФАЙЛ в один приёмник за другим"),
+     QT_TRANSLATE_NOOP(
+         "Cli",
+         "Цикл стенда: проверяет файл таблицы ФАЙЛ один раз, затем для каждого приёмника ждёт,\n"
+         "когда появится его порт (ПОРТ, а без него любой USB-порт, которого не было при запуске\n"
+         "цикла), записывает ФАЙЛ и сверяет его, как 'write --verify', выводит одну строку\n"
+         "(время, порт, серийный номер адаптера, где он известен, итог) и ждёт, пока порт\n"
+         "исчезнет. О неудаче говорят звонок и заглавные буквы, и такой приёмник никогда не\n"
+         "считается готовым. Чего программа ждёт, она пишет на стандартный вывод ошибок, в начале\n"
+         "и после каждого приёмника.\n"
+         "  --port ПОРТ        порт, к которому подключают приёмники\n"
+         "  --log ЖУРНАЛ.csv   также дописывать каждую строку в ЖУРНАЛ.csv (time,port,serial,\n"
+         "                     result) до того, как она выведена; ЖУРНАЛ.csv не может быть\n"
+         "                     самим ФАЙЛОМ\n"
+         "Первое Ctrl+C завершает цикл после текущего приёмника, второе сразу, и текущий приёмник\n"
+         "не готов. Код выхода: 0 все приёмники готовы, 1 какой-то не готов, 2 неверные аргументы\n"
+         "или плохой файл, 3 список портов не прочитать, 5 журнал или стандартный вывод не "
+         "записан\n"
+         "(цикл тогда завершается, как после одного Ctrl+C).\n")},
 };
+
+QString cliText(const char* text)
+{
+    return QCoreApplication::translate("Cli", text);
+}
 
 const CommandForm* formOf(const QString& name)
 {
@@ -127,7 +151,8 @@ CliArguments parseArguments(const QStringList& args)
     for (const QString& arg : args) {
         if (!valueFor.isEmpty()) {
             if (arg.isEmpty())
-                return refuse(QStringLiteral("option '%1' needs a value").arg(valueFor));
+                return refuse(
+                    cliText(QT_TRANSLATE_NOOP("Cli", "ключу '%1' нужно значение")).arg(valueFor));
             (valueFor == QLatin1String("--port") ? result.port : result.logFile) = arg;
             valueFor.clear();
             continue;
@@ -142,41 +167,45 @@ CliArguments parseArguments(const QStringList& args)
                 continue;
             }
             if (arg == QLatin1String("--verify") && form)
-                return refuse(QStringLiteral("option '--verify' belongs to write, not to %1")
+                return refuse(cliText(QT_TRANSLATE_NOOP(
+                                          "Cli", "ключ '--verify' относится к write, а не к %1"))
                                   .arg(QLatin1String(form->name)));
             const bool valued = arg == QLatin1String("--port") || arg == QLatin1String("--log");
             if (valued && form && form->command == CliCommand::Program) {
                 valueFor = arg;
                 continue;
             }
-            return refuse(QStringLiteral("unknown option '%1'").arg(arg));
+            return refuse(cliText(QT_TRANSLATE_NOOP("Cli", "неизвестный ключ '%1'")).arg(arg));
         }
         if (!form) {
             form = formOf(arg);
             if (!form)
-                return refuse(QStringLiteral("unknown command '%1'").arg(arg));
+                return refuse(
+                    cliText(QT_TRANSLATE_NOOP("Cli", "неизвестная команда '%1'")).arg(arg));
             continue;
         }
         operands << arg;
     }
     if (!form)
-        return refuse(QStringLiteral("no command given"));
+        return refuse(cliText(QT_TRANSLATE_NOOP("Cli", "не указана команда")));
     if (!valueFor.isEmpty())
-        return refuse(QStringLiteral("option '%1' needs a value").arg(valueFor));
+        return refuse(cliText(QT_TRANSLATE_NOOP("Cli", "ключу '%1' нужно значение")).arg(valueFor));
     if (operands.size() < form->required) {
         const bool fileOnly = form->command == CliCommand::Program;
-        const char* missing = operands.isEmpty() && form->required == 2 ? "a port and a file"
-                              : operands.isEmpty() && !fileOnly         ? "a port"
-                                                                        : "a file";
-        return refuse(
-            QStringLiteral("'%1' needs %2").arg(QLatin1String(form->name), QLatin1String(missing)));
+        const char* missing = operands.isEmpty() && form->required == 2
+                                  ? QT_TRANSLATE_NOOP("Cli", "команде '%1' нужны порт и файл")
+                              : operands.isEmpty() && !fileOnly
+                                  ? QT_TRANSLATE_NOOP("Cli", "команде '%1' нужен порт")
+                                  : QT_TRANSLATE_NOOP("Cli", "команде '%1' нужен файл");
+        return refuse(cliText(missing).arg(QLatin1String(form->name)));
     }
     if (operands.size() > form->required + form->optional)
-        return refuse(QStringLiteral("unexpected argument '%1'")
+        return refuse(cliText(QT_TRANSLATE_NOOP("Cli", "лишний аргумент '%1'"))
                           .arg(operands.at(form->required + form->optional)));
     for (const QString& operand : operands) {
         if (operand.isEmpty())
-            return refuse(QStringLiteral("an empty argument where a port or file is named"));
+            return refuse(cliText(
+                QT_TRANSLATE_NOOP("Cli", "пустой аргумент там, где называют порт или файл")));
     }
     result.command = form->command;
     if (form->command == CliCommand::Program) {
@@ -191,29 +220,31 @@ CliArguments parseArguments(const QStringList& args)
 QString usageText(CliCommand command)
 {
     if (const CommandForm* form = formOf(command)) {
-        return QStringLiteral("Usage: %1 %2\n%3")
-            .arg(QLatin1String(CliProgramName), QLatin1String(form->synopsis),
-                 QLatin1String(form->help));
+        return cliText(QT_TRANSLATE_NOOP("Cli", "Запуск: %1 %2\n%3"))
+            .arg(QLatin1String(CliProgramName), cliText(form->synopsis), cliText(form->help));
     }
     QString commands;
     for (const CommandForm& form : Commands)
         commands += QStringLiteral("  %1  %2\n")
-                        .arg(QLatin1String(form.synopsis), -26)
-                        .arg(QLatin1String(form.summary));
-    return QStringLiteral(R"(Usage: %1 COMMAND [ARGUMENTS]
-Reads, writes and compares a twelve-output remote-control receiver over a serial line
-(9600 bit/s, 8N1), without a window. Its messages are the window's, in Russian, or in English
-when the interface language is English.
-Commands:
-%2  COMMAND --help              show the help of a command
-  --help                      show this text and exit
-  --version                   show the version and exit
-PORT is a name that 'ports' lists (ttyUSB0, COM3) or a device path; FILE is a table file as
-the window saves it.
-Exit status: 0 done (and equal), 1 compared and different, 2 bad arguments or bad file,
-3 port failure, 4 no answer from the receiver in time, 5 file or standard output not written,
-130 interrupted by Ctrl+C (watch ends with 0; program as its help says).
-Report bugs to rc-configurator@example.org.
-)")
+                        .arg(cliText(form.synopsis), -26)
+                        .arg(cliText(form.summary));
+    return cliText(
+               QT_TRANSLATE_NOOP(
+                   "Cli",
+                   "Запуск: %1 КОМАНДА [АРГУМЕНТЫ]\n"
+                   "Считывает, записывает и сверяет приёмник ДУ с двенадцатью выходами через\n"
+                   "последовательный порт (9600 бит/с, 8N1), без окна. Пишет по-русски, или\n"
+                   "по-английски, когда язык интерфейса английский, и теми же словами, что окно.\n"
+                   "Команды:\n"
+                   "%2  КОМАНДА --help              показать справку команды\n"
+                   "  --help                      показать эту справку и выйти\n"
+                   "  --version                   показать версию и выйти\n"
+                   "ПОРТ — имя из списка 'ports' (ttyUSB0, COM3) или путь к устройству; ФАЙЛ —\n"
+                   "файл таблицы, как его сохраняет окно.\n"
+                   "Код выхода: 0 готово (и совпало), 1 сверено и отличается, 2 неверные\n"
+                   "аргументы или плохой файл, 3 сбой порта, 4 приёмник не ответил вовремя,\n"
+                   "5 файл или стандартный вывод не записан, 130 прервано по Ctrl+C (watch\n"
+                   "завершается с 0, program — как сказано в её справке).\n"
+                   "Об ошибках сообщайте на rc-configurator@example.org.\n"))
         .arg(QLatin1String(CliProgramName), commands);
 }

@@ -16,6 +16,20 @@ void sayFailure(const QString& message)
         writeError(QStringLiteral("%1: %2\n").arg(QLatin1String(CliProgramName), message));
 }
 
+// The copyright line as it is, then the licence in the interface's language.
+QString versionNotice()
+{
+    const QString notice = QString::fromUtf8(RC_VERSION_NOTICE);
+    return notice.left(notice.indexOf(QLatin1Char('\n')) + 1) +
+           QCoreApplication::translate(
+               "Cli", "Лицензия GPLv3+: GNU GPL версии 3 или более поздней "
+                      "<https://gnu.org/licenses/gpl.html>,\n"
+                      "с дополнительным условием: при передаче программы указание её авторов "
+                      "обязательно.\n"
+                      "Это свободная программа: её можно изменять и распространять.\n"
+                      "НИКАКИХ ГАРАНТИЙ в пределах, допускаемых законом.\n");
+}
+
 ExitStatus runAction(const CliArguments& arguments, const Interrupt& interrupt)
 {
     switch (arguments.action) {
@@ -26,10 +40,10 @@ ExitStatus runAction(const CliArguments& arguments, const Interrupt& interrupt)
         writeOut(QStringLiteral("%1 %2 (%3)\n")
                      .arg(QLatin1String(CliProgramName), QLatin1String(RC_VERSION),
                           QLatin1String(RC_RELEASE_DATE)) +
-                 QString::fromUtf8(RC_VERSION_NOTICE));
+                 versionNotice());
         return ExitDone;
     case CliArguments::Action::Bad:
-        sayFailure(QStringLiteral("%1 (try '%2 --help')")
+        sayFailure(QCoreApplication::translate("Cli", "%1 (справка: '%2 --help')")
                        .arg(arguments.error, QLatin1String(CliProgramName)));
         return ExitBadInput;
     case CliArguments::Action::Run:

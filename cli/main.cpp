@@ -1,5 +1,5 @@
-// rc-configurator-cli: the receiver from a console. Start-up: the command line, the
-// application object, the interface's language and Ctrl+C; then runCli (Start.h) answers the
+// rc-configurator-cli: the receiver from a console. Start-up: the application object, the
+// interface's language, the command line and Ctrl+C; then runCli (Start.h) answers the
 // line, and tells every failure.
 #include "Arguments.h"
 #include "Console.h"
@@ -30,10 +30,11 @@ int main(int argc, char* argv[])
 {
     qtMessages = qInstallMessageHandler(passQtMessage);
     QCoreApplication app(argc, argv);
+    // The language first: the command line is refused in it.
+    useLanguage(uiLanguageFor(QLocale().uiLanguages()));
     const CliArguments arguments = parseArguments(QCoreApplication::arguments().mid(1));
     // From here on Ctrl+C ends a command cleanly; the bench loop takes two presses, the first
     // letting the current unit finish.
     const Interrupt interrupt(arguments.command == CliCommand::Program ? 2 : 1);
-    useLanguage(uiLanguageFor(QLocale().uiLanguages()));
     return runCli(arguments, interrupt);
 }

@@ -75,6 +75,252 @@
         <source>Журнал %1 — это сам файл таблицы</source>
         <translation>The log %1 is the table file itself</translation>
     </message>
+    <message>
+        <source>перечислить последовательные порты и их описания</source>
+        <translation>list the serial ports and their descriptions</translation>
+    </message>
+    <message>
+        <source>Перечисляет последовательные порты, по одному в строке: имя, затем описание,
+если система его даёт. Тот же список, что в выборе порта в окне.
+Код выхода: 0 готово, 2 неверные аргументы, 3 список не прочитать,
+5 стандартный вывод не принял текст (закрытый канал, полный диск).
+</source>
+        <translation>Lists the serial ports, one a line: the name, then its description where the system
+gives one. The same list as the window&apos;s port selector.
+Exit status: 0 done, 2 bad arguments, 3 the list cannot be read, 5 standard output
+failed (a closed pipe, a full disk).
+</translation>
+    </message>
+    <message>
+        <source>read ПОРТ [ФАЙЛ]</source>
+        <translation>read PORT [FILE]</translation>
+    </message>
+    <message>
+        <source>считать приёмник в файл таблицы или на стандартный вывод</source>
+        <translation>read the receiver into a table file or to standard output</translation>
+    </message>
+    <message>
+        <source>Считывает двенадцать выходов приёмника и пишет их файлом таблицы, в формате
+окна, в ФАЙЛ (он заменяется, только когда новый записан целиком) или на
+стандартный вывод.
+Код выхода: 0 готово, 2 неверные аргументы, 3 сбой порта, 4 приёмник не
+ответил, 5 файл или стандартный вывод не записан (старый файл остаётся
+как был).
+</source>
+        <translation>Reads the receiver&apos;s twelve outputs and writes them as a table file, the window&apos;s format,
+to FILE (which is replaced only once the new one is whole) or to standard output.
+Exit status: 0 done, 2 bad arguments, 3 port failure, 4 no answer from the receiver,
+5 the file or standard output could not be written (an old file stays as it was).
+</translation>
+    </message>
+    <message>
+        <source>write ПОРТ ФАЙЛ [--verify]</source>
+        <translation>write PORT FILE [--verify]</translation>
+    </message>
+    <message>
+        <source>записать файл таблицы в приёмник (и считать обратно)</source>
+        <translation>write a table file to the receiver (and read it back)</translation>
+    </message>
+    <message>
+        <source>Проверяет файл таблицы ФАЙЛ, как его проверяет загрузка в окне (плохой файл
+отклоняется, и ничего не отправляется), затем отправляет приёмнику
+49-байтовый кадр записи из него.
+  --verify   затем считать приёмник и сравнить с файлом; приёмник, который
+             ещё сохраняет, может ответить не сразу, поэтому запрос
+             повторяется каждые 250 мс до 3 с
+Код выхода: 0 готово (и совпало), 1 приёмник отличается от файла,
+2 неверные аргументы или плохой файл, 3 сбой порта, 4 приёмник не ответил,
+5 стандартный вывод не принял текст.
+</source>
+        <translation>Checks the table file FILE as the window&apos;s load does (a bad file is refused and nothing is
+sent), then sends the receiver the 49-byte write frame built from it.
+  --verify   then read the receiver back and compare it with the file; a receiver still
+             storing may not answer at once, so the request is repeated every 250 ms for
+             up to 3 s
+Exit status: 0 done (and equal), 1 the receiver differs from the file, 2 bad arguments or
+bad file, 3 port failure, 4 no answer from the receiver, 5 standard output failed.
+</translation>
+    </message>
+    <message>
+        <source>compare ПОРТ ФАЙЛ</source>
+        <translation>compare PORT FILE</translation>
+    </message>
+    <message>
+        <source>показать каждый выход, где приёмник и файл таблицы различаются</source>
+        <translation>print each output where the receiver and a table file differ</translation>
+    </message>
+    <message>
+        <source>Считывает приёмник и сравнивает его с файлом таблицы ФАЙЛ так, как его
+отправила бы запись файла; показывает каждый отличающийся выход или, когда
+все двенадцать совпадают, что приёмник хранит то же, что в файле.
+Код выхода: 0 совпадает, 1 отличается, 2 неверные аргументы или плохой
+файл, 3 сбой порта, 4 приёмник не ответил, 5 стандартный вывод не принял
+текст.
+</source>
+        <translation>Reads the receiver and compares it with the table file FILE as a write of the file would
+send it; prints each output that differs, or that the receiver holds the same as the
+file when all twelve agree.
+Exit status: 0 equal, 1 different, 2 bad arguments or bad file, 3 port failure, 4 no
+answer from the receiver, 5 standard output failed.
+</translation>
+    </message>
+    <message>
+        <source>watch ПОРТ</source>
+        <translation>watch PORT</translation>
+    </message>
+    <message>
+        <source>показывать каждый код кнопки от приёмника, до Ctrl+C</source>
+        <translation>print each button code the receiver reports, until Ctrl+C</translation>
+    </message>
+    <message>
+        <source>Показывает каждый код кнопки, о котором сообщает приёмник, со временем, по
+одному в строке, до Ctrl+C: нажимайте кнопки пульта, чтобы узнать их коды.
+Байты, не составившие кода, отбрасываются после 200 мс тишины.
+Код выхода: 0 завершено по Ctrl+C, 2 неверные аргументы, 3 сбой порта,
+5 стандартный вывод не принял текст.
+</source>
+        <translation>Prints each button code that the receiver reports, with the time, one a line, until
+Ctrl+C: press the buttons of a remote to learn their codes. Bytes that form no code are
+dropped after 200 ms of silence.
+Exit status: 0 ended by Ctrl+C, 2 bad arguments, 3 port failure, 5 standard output
+failed.
+</translation>
+    </message>
+    <message>
+        <source>program ФАЙЛ [--port ПОРТ] [--log ЖУРНАЛ.csv]</source>
+        <translation>program FILE [--port PORT] [--log LOG.csv]</translation>
+    </message>
+    <message>
+        <source>записать и сверить ФАЙЛ в один приёмник за другим</source>
+        <translation>write and verify FILE into one receiver after another</translation>
+    </message>
+    <message>
+        <source>Цикл стенда: проверяет файл таблицы ФАЙЛ один раз, затем для каждого приёмника ждёт,
+когда появится его порт (ПОРТ, а без него любой USB-порт, которого не было при запуске
+цикла), записывает ФАЙЛ и сверяет его, как &apos;write --verify&apos;, выводит одну строку
+(время, порт, серийный номер адаптера, где он известен, итог) и ждёт, пока порт
+исчезнет. О неудаче говорят звонок и заглавные буквы, и такой приёмник никогда не
+считается готовым. Чего программа ждёт, она пишет на стандартный вывод ошибок, в начале
+и после каждого приёмника.
+  --port ПОРТ        порт, к которому подключают приёмники
+  --log ЖУРНАЛ.csv   также дописывать каждую строку в ЖУРНАЛ.csv (time,port,serial,
+                     result) до того, как она выведена; ЖУРНАЛ.csv не может быть
+                     самим ФАЙЛОМ
+Первое Ctrl+C завершает цикл после текущего приёмника, второе сразу, и текущий приёмник
+не готов. Код выхода: 0 все приёмники готовы, 1 какой-то не готов, 2 неверные аргументы
+или плохой файл, 3 список портов не прочитать, 5 журнал или стандартный вывод не записан
+(цикл тогда завершается, как после одного Ctrl+C).
+</source>
+        <translation>The bench loop: checks the table file FILE once, then for each receiver waits for its port
+to appear (PORT, or else any USB port that was not there when the loop started), writes
+FILE and verifies it as &apos;write --verify&apos; does, prints one line (time, port, the adapter&apos;s
+serial number where known, result) and waits for the port to go away. A unit that failed
+is told with a bell and in capitals, and never counted as done. What it waits for is said
+on standard error, at the start and after each unit.
+  --port PORT   the port the receivers are plugged into
+  --log LOG.csv also append each line to LOG.csv (time,port,serial,result), before it
+                is printed; LOG.csv may not be FILE itself
+The first Ctrl+C ends the loop after the current unit, a second one at once, the current
+unit not done. Exit status: 0 every unit done, 1 a unit not done, 2 bad arguments or bad
+file, 3 the port list cannot be read, 5 the log or standard output cannot be written
+(the loop then ends as after one Ctrl+C).
+</translation>
+    </message>
+    <message>
+        <source>ключу &apos;%1&apos; нужно значение</source>
+        <translation>option &apos;%1&apos; needs a value</translation>
+    </message>
+    <message>
+        <source>ключ &apos;--verify&apos; относится к write, а не к %1</source>
+        <translation>option &apos;--verify&apos; belongs to write, not to %1</translation>
+    </message>
+    <message>
+        <source>неизвестный ключ &apos;%1&apos;</source>
+        <translation>unknown option &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>неизвестная команда &apos;%1&apos;</source>
+        <translation>unknown command &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>не указана команда</source>
+        <translation>no command given</translation>
+    </message>
+    <message>
+        <source>команде &apos;%1&apos; нужны порт и файл</source>
+        <translation>&apos;%1&apos; needs a port and a file</translation>
+    </message>
+    <message>
+        <source>команде &apos;%1&apos; нужен порт</source>
+        <translation>&apos;%1&apos; needs a port</translation>
+    </message>
+    <message>
+        <source>команде &apos;%1&apos; нужен файл</source>
+        <translation>&apos;%1&apos; needs a file</translation>
+    </message>
+    <message>
+        <source>лишний аргумент &apos;%1&apos;</source>
+        <translation>unexpected argument &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>пустой аргумент там, где называют порт или файл</source>
+        <translation>an empty argument where a port or file is named</translation>
+    </message>
+    <message>
+        <source>Запуск: %1 %2
+%3</source>
+        <translation>Usage: %1 %2
+%3</translation>
+    </message>
+    <message>
+        <source>Запуск: %1 КОМАНДА [АРГУМЕНТЫ]
+Считывает, записывает и сверяет приёмник ДУ с двенадцатью выходами через
+последовательный порт (9600 бит/с, 8N1), без окна. Пишет по-русски, или
+по-английски, когда язык интерфейса английский, и теми же словами, что окно.
+Команды:
+%2  КОМАНДА --help              показать справку команды
+  --help                      показать эту справку и выйти
+  --version                   показать версию и выйти
+ПОРТ — имя из списка &apos;ports&apos; (ttyUSB0, COM3) или путь к устройству; ФАЙЛ —
+файл таблицы, как его сохраняет окно.
+Код выхода: 0 готово (и совпало), 1 сверено и отличается, 2 неверные
+аргументы или плохой файл, 3 сбой порта, 4 приёмник не ответил вовремя,
+5 файл или стандартный вывод не записан, 130 прервано по Ctrl+C (watch
+завершается с 0, program — как сказано в её справке).
+Об ошибках сообщайте на rc-configurator@example.org.
+</source>
+        <translation>Usage: %1 COMMAND [ARGUMENTS]
+Reads, writes and compares a twelve-output remote-control receiver over a serial line
+(9600 bit/s, 8N1), without a window. It speaks Russian, or English when the interface
+language is English, in the window&apos;s words.
+Commands:
+%2  COMMAND --help              show the help of a command
+  --help                      show this text and exit
+  --version                   show the version and exit
+PORT is a name that &apos;ports&apos; lists (ttyUSB0, COM3) or a device path; FILE is a table file as
+the window saves it.
+Exit status: 0 done (and equal), 1 compared and different, 2 bad arguments or bad file,
+3 port failure, 4 no answer from the receiver in time, 5 file or standard output not written,
+130 interrupted by Ctrl+C (watch ends with 0; program as its help says).
+Report bugs to rc-configurator@example.org.
+</translation>
+    </message>
+    <message>
+        <source>Лицензия GPLv3+: GNU GPL версии 3 или более поздней &lt;https://gnu.org/licenses/gpl.html&gt;,
+с дополнительным условием: при передаче программы указание её авторов обязательно.
+Это свободная программа: её можно изменять и распространять.
+НИКАКИХ ГАРАНТИЙ в пределах, допускаемых законом.
+</source>
+        <translation>License GPLv3+: GNU GPL version 3 or later &lt;https://gnu.org/licenses/gpl.html&gt;,
+with the additional term that the authors be named when the program is passed on.
+This is free software: you are free to change and redistribute it.
+There is NO WARRANTY, to the extent permitted by law.
+</translation>
+    </message>
+    <message>
+        <source>%1 (справка: &apos;%2 --help&apos;)</source>
+        <translation>%1 (try &apos;%2 --help&apos;)</translation>
+    </message>
 </context>
 <context>
     <name>ErrorGuard</name>

@@ -2,8 +2,11 @@
 // before a file or a port is looked at, with its exit status and what it writes on each stream.
 #include "Arguments.h"
 #include "Console.h"
+#include "Language.h"
 #include "Start.h"
 #include "Written.h"
+
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -29,9 +32,17 @@ public:
     TakenStreams& operator=(const TakenStreams&) = delete;
 };
 
+// The status of one command line, and what it wrote.
+int runLine(const QStringList& args, Written& written)
+{
+    const Interrupt interrupt;
+    const TakenStreams taken(written);
+    return runCli(parseArguments(args), interrupt);
+}
+
 TEST(CliArguments, EachLineAnsweredOrRefusedByItselfGetsItsStatusAndOneLineOnError)
 {
-    const QString usage = QStringLiteral("^Usage: rc-configurator-cli ");
+    const QString usage = QStringLiteral("^Запуск: rc-configurator-cli ");
     struct Case
     {
         QStringList args;
@@ -40,31 +51,36 @@ TEST(CliArguments, EachLineAnsweredOrRefusedByItselfGetsItsStatusAndOneLineOnErr
         QString err; // what the one line on standard error holds, or empty for none
     };
     const Case cases[] = {
-        {{"--help"}, 0, usage + "COMMAND", ""},
-        {{"read", "--help"}, 0, usage + "read PORT \\[FILE\\]\n", ""},
-        {{"write", "COM1", "--help"}, 0, usage + "write PORT FILE \\[--verify\\]\n", ""},
-        {{"compare", "--help"}, 0, usage + "compare PORT FILE\n", ""},
-        {{"watch", "--help"}, 0, usage + "watch PORT\n", ""},
+        {{"--help"}, 0, usage + "КОМАНДА", ""},
+        {{"read", "--help"}, 0, usage + "read ПОРТ \\[ФАЙЛ\\]\n", ""},
+        {{"write", "COM1", "--help"}, 0, usage + "write ПОРТ ФАЙЛ \\[--verify\\]\n", ""},
+        {{"compare", "--help"}, 0, usage + "compare ПОРТ ФАЙЛ\n", ""},
+        {{"watch", "--help"}, 0, usage + "watch ПОРТ\n", ""},
         {{"ports", "--help"}, 0, usage + "ports\n", ""},
         {{"--version"},
          0,
          "^rc-configurator-cli \\d+\\.\\d+\\.\\d+ \\(\\d{4}-\\d\\d-\\d\\d\\)\n",
          ""},
         {{"--version", "--help"}, 0, "^rc-configurator-cli \\d", ""},
-        {{}, 2, "", "no command given"},
-        {{"bogus"}, 2, "", "unknown command 'bogus'"},
-        {{"read"}, 2, "", "'read' needs a port"},
-        {{"write"}, 2, "", "'write' needs a port and a file"},
-        {{"write", "COM1"}, 2, "", "'write' needs a file"},
-        {{"read", "COM1", "a", "b"}, 2, "", "unexpected argument 'b'"},
-        {{"ports", "COM1"}, 2, "", "unexpected argument 'COM1'"},
-        {{"compare", "COM1", "good.rctable", "--verify"}, 2, "", "'--verify' belongs to write"},
-        {{"read", "--bogus", "COM1"}, 2, "", "unknown option '--bogus'"},
-        {{"watch", ""}, 2, "", "empty argument"},
-        {{"program"}, 2, "", "'program' needs a file"},
-        {{"program", "good.rctable", "--log"}, 2, "", "option '--log' needs a value"},
-        {{"program", "good.rctable", "--port", "COM1", "x"}, 2, "", "unexpected argument 'x'"},
-        {{"read", "COM1", "--port", "COM1"}, 2, "", "unknown option '--port'"},
+        {{"--version"}, 0, "\nЛицензия GPLv3\\+: GNU GPL версии 3", ""},
+        {{"bogus"}, 2, "", "(справка: 'rc-configurator-cli --help')"},
+        {{}, 2, "", "не указана команда"},
+        {{"bogus"}, 2, "", "неизвестная команда 'bogus'"},
+        {{"read"}, 2, "", "команде 'read' нужен порт"},
+        {{"write"}, 2, "", "команде 'write' нужны порт и файл"},
+        {{"write", "COM1"}, 2, "", "команде 'write' нужен файл"},
+        {{"read", "COM1", "a", "b"}, 2, "", "лишний аргумент 'b'"},
+        {{"ports", "COM1"}, 2, "", "лишний аргумент 'COM1'"},
+        {{"compare", "COM1", "good.rctable", "--verify"},
+         2,
+         "",
+         "ключ '--verify' относится к write, а не к compare"},
+        {{"read", "--bogus", "COM1"}, 2, "", "неизвестный ключ '--bogus'"},
+        {{"watch", ""}, 2, "", "пустой аргумент"},
+        {{"program"}, 2, "", "команде 'program' нужен файл"},
+        {{"program", "good.rctable", "--log"}, 2, "", "ключу '--log' нужно значение"},
+        {{"program", "good.rctable", "--port", "COM1", "x"}, 2, "", "лишний аргумент 'x'"},
+        {{"read", "COM1", "--port", "COM1"}, 2, "", "неизвестный ключ '--port'"},
     };
     const Interrupt interrupt;
     for (const Case& c : cases) {
@@ -80,6 +96,38 @@ TEST(CliArguments, EachLineAnsweredOrRefusedByItselfGetsItsStatusAndOneLineOnErr
         EXPECT_EQ(status, c.status);
         expectWritten(written.out, written.err, c.out, c.err);
     }
+}
+
+// With an English interface every text is English: the help of each command, a refusal, the
+// licence.
+TEST(CliArguments, SpeaksEnglishInAnEnglishInterface)
+{
+    struct English
+    {
+        English() { useLanguage(UiLanguage::English); }
+        ~English() { useLanguage(UiLanguage::Russian); }
+    } english;
+    const QRegularExpression cyrillic(QStringLiteral("\\p{Cyrillic}"));
+    for (const char* command : {"", "ports", "read", "write", "compare", "watch", "program"}) {
+        SCOPED_TRACE(command);
+        Written written;
+        QStringList args{QStringLiteral("--help")};
+        if (*command)
+            args.prepend(QLatin1String(command));
+        EXPECT_EQ(runLine(args, written), 0);
+        EXPECT_TRUE(written.out.startsWith(
+            QStringLiteral("Usage: rc-configurator-cli %1").arg(*command ? command : "COMMAND")))
+            << written.out.toStdString();
+        EXPECT_FALSE(written.out.contains(cyrillic)) << written.out.toStdString();
+    }
+    Written refused;
+    EXPECT_EQ(runLine({QStringLiteral("write"), QStringLiteral("COM1")}, refused), 2);
+    expectWritten(refused.out, refused.err, {},
+                  QStringLiteral("'write' needs a file (try 'rc-configurator-cli --help')"));
+    Written version;
+    EXPECT_EQ(runLine({QStringLiteral("--version")}, version), 0);
+    EXPECT_TRUE(version.out.contains(QStringLiteral("\nLicense GPLv3+: GNU GPL version 3")))
+        << version.out.toStdString();
 }
 
 } // namespace

@@ -193,6 +193,12 @@ TEST(CliArguments, SpeaksEnglishToAnEnglishInterface)
     const CliRun run = runCli({QStringLiteral("read"), missingPortName()}, env);
     EXPECT_EQ(run.status, 3);
     expectOneErrorLine(run, QStringLiteral("COM port that does not exist."));
+    // The command line is refused, and the help given, in the language chosen first.
+    const CliRun refused = runCli({QStringLiteral("bogus")}, env);
+    EXPECT_EQ(refused.status, 2);
+    expectOneErrorLine(refused, QStringLiteral("unknown command 'bogus' (try "));
+    EXPECT_TRUE(runCli({QStringLiteral("--help")}, env).out.startsWith(QStringLiteral("Usage: ")));
+    EXPECT_TRUE(runCli({QStringLiteral("--help")}).out.startsWith(QStringLiteral("Запуск: ")));
 }
 #endif
 
