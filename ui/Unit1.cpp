@@ -28,6 +28,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include <exception>
 #include <iterator>
@@ -429,16 +430,14 @@ bool TForm1::event(QEvent* event)
     if (event->type() == QEvent::PaletteChange)
         holdLookOnActivation();
     setIconOnceDrawn(event->type());
-    // A window manager on X11 tells the frame only once the window is mapped, which Qt learns
-    // by the first paint: the first of these events that shows a frame places the window once
-    // more, by its frame.
+    // A window manager on X11 tells the frame only once the window is mapped, and may tell it
+    // in steps (its size first, where the client sits in it later): while the window is where
+    // it was put, a frame other than the one it was centred with centres it again.
     const QEvent::Type type = event->type();
-    if (m_placed && !m_placedByFrame &&
+    if (m_placed && m_placings < 4 &&
         (type == QEvent::Paint || type == QEvent::Move || type == QEvent::Resize) &&
-        frameGeometry() != geometry()) {
-        m_placedByFrame = true;
+        geometry().topLeft() == m_placedAt && systemFrame() != m_placedWith)
         placeOnDesktop();
-    }
     if (event->type() == QEvent::WindowActivate) {
         // With no control to return to, the focus goes to the first in the keyboard order.
         QWidget* focused = focusWidget();
@@ -514,19 +513,29 @@ void TForm1::showEvent(QShowEvent* event)
 {
     if (!m_placed) {
         m_placed = true;
-        m_placedByFrame = frameGeometry() != geometry(); // the frame is known already (Windows)
-        placeOnDesktop();
+        placeOnDesktop(); // by the frame where it is known already (Windows), else by the client
     }
     QWidget::showEvent(event);
 }
 
-// The frame centred on the whole virtual desktop, from the screen origin.
+// The frame centred on the whole virtual desktop, from the screen origin. The client area is
+// placed from the window system's own frame margins: the widget's copy of them may be older.
 void TForm1::placeOnDesktop()
 {
     const QRect desktop = screen()->virtualGeometry();
-    const QSize outer = frameGeometry().size();
-    move(std::max(0, (desktop.width() - outer.width()) / 2),
-         std::max(0, (desktop.height() - outer.height()) / 2));
+    const QMargins frame = systemFrame();
+    const QSize outer = size().grownBy(frame);
+    const QPoint corner(std::max(0, (desktop.width() - outer.width()) / 2),
+                        std::max(0, (desktop.height() - outer.height()) / 2));
+    setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), size()));
+    m_placedAt = geometry().topLeft();
+    m_placedWith = frame;
+    ++m_placings;
+}
+
+QMargins TForm1::systemFrame() const
+{
+    return windowHandle() ? windowHandle()->frameMargins() : QMargins();
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

@@ -11,6 +11,8 @@
 #include "TableFileDialog.h"
 #include "Teller.h"
 
+#include <QMargins>
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 
@@ -155,6 +157,7 @@ private:
     void createControls();
     void setUpWindow();
     void placeOnDesktop();
+    QMargins systemFrame() const; // the frame as the window system tells it now
     void acceptTableFileDrops();
     void createToolPanel();
     void createColumns();
@@ -181,10 +184,12 @@ private:
     ReadWatch* m_readWatch = nullptr;
     PortSelector* m_portSelector = nullptr;
     RowMarks* m_marks = nullptr;
-    QString m_lastTableFile;      // suggested by the next file dialog
-    bool m_placed = false;        // centred at first show
-    bool m_placedByFrame = false; // centred by its frame, once the window manager told it
-    bool m_iconGiven = false;     // the window icon, given once the window has been drawn
+    QString m_lastTableFile;  // suggested by the next file dialog
+    bool m_placed = false;    // centred at first show
+    int m_placings = 0;       // times centred, bounded: the frame may be told more than once
+    QPoint m_placedAt;        // where the client area was put, until the person moves it
+    QMargins m_placedWith;    // the frame it was centred with
+    bool m_iconGiven = false; // the window icon, given once the window has been drawn
 };
 
 // The main window, once created.
