@@ -14,6 +14,7 @@ struct CommandForm
     int required; // PORT, then FILE (program: FILE alone)
     int optional;
     bool verify;          // takes --verify
+    bool opensPort;       // takes --trace and --trace-file
     const char* synopsis; // these three in the interface's language
     const char* summary;  // for the program's help
     const char* help;
@@ -21,14 +22,14 @@ struct CommandForm
 
 // The texts are the interface's, looked up in context "Cli" where they are shown.
 const CommandForm Commands[] = {
-    {CliCommand::Ports, "ports", 0, 0, false, "ports",
+    {CliCommand::Ports, "ports", 0, 0, false, false, "ports",
      QT_TRANSLATE_NOOP("Cli", "перечислить последовательные порты и их описания"),
      QT_TRANSLATE_NOOP(
          "Cli", "Перечисляет последовательные порты, по одному в строке: имя, затем описание,\n"
                 "если система его даёт. Тот же список, что в выборе порта в окне.\n"
                 "Код выхода: 0 готово, 2 неверные аргументы, 3 список не прочитать,\n"
                 "5 стандартный вывод не принял текст (закрытый канал, полный диск).\n")},
-    {CliCommand::Read, "read", 1, 1, false, QT_TRANSLATE_NOOP("Cli", "read ПОРТ [ФАЙЛ]"),
+    {CliCommand::Read, "read", 1, 1, false, true, QT_TRANSLATE_NOOP("Cli", "read ПОРТ [ФАЙЛ]"),
      QT_TRANSLATE_NOOP("Cli", "считать приёмник в файл таблицы или на стандартный вывод"),
      QT_TRANSLATE_NOOP(
          "Cli", "Считывает двенадцать выходов приёмника и пишет их файлом таблицы, в формате\n"
@@ -37,7 +38,8 @@ const CommandForm Commands[] = {
                 "Код выхода: 0 готово, 2 неверные аргументы, 3 сбой порта, 4 приёмник не\n"
                 "ответил, 5 файл или стандартный вывод не записан (старый файл остаётся\n"
                 "как был).\n")},
-    {CliCommand::Write, "write", 2, 0, true, QT_TRANSLATE_NOOP("Cli", "write ПОРТ ФАЙЛ [--verify]"),
+    {CliCommand::Write, "write", 2, 0, true, true,
+     QT_TRANSLATE_NOOP("Cli", "write ПОРТ ФАЙЛ [--verify]"),
      QT_TRANSLATE_NOOP("Cli", "записать файл таблицы в приёмник (и считать обратно)"),
      QT_TRANSLATE_NOOP(
          "Cli", "Проверяет файл таблицы ФАЙЛ, как его проверяет загрузка в окне (плохой файл\n"
@@ -49,7 +51,8 @@ const CommandForm Commands[] = {
                 "Код выхода: 0 готово (и совпало), 1 приёмник отличается от файла,\n"
                 "2 неверные аргументы или плохой файл, 3 сбой порта, 4 приёмник не ответил,\n"
                 "5 стандартный вывод не принял текст.\n")},
-    {CliCommand::Compare, "compare", 2, 0, false, QT_TRANSLATE_NOOP("Cli", "compare ПОРТ ФАЙЛ"),
+    {CliCommand::Compare, "compare", 2, 0, false, true,
+     QT_TRANSLATE_NOOP("Cli", "compare ПОРТ ФАЙЛ"),
      QT_TRANSLATE_NOOP("Cli", "показать каждый выход, где приёмник и файл таблицы различаются"),
      QT_TRANSLATE_NOOP(
          "Cli", "Считывает приёмник и сравнивает его с файлом таблицы ФАЙЛ так, как его\n"
@@ -58,7 +61,7 @@ const CommandForm Commands[] = {
                 "Код выхода: 0 совпадает, 1 отличается, 2 неверные аргументы или плохой\n"
                 "файл, 3 сбой порта, 4 приёмник не ответил, 5 стандартный вывод не принял\n"
                 "текст.\n")},
-    {CliCommand::Watch, "watch", 1, 0, false, QT_TRANSLATE_NOOP("Cli", "watch ПОРТ"),
+    {CliCommand::Watch, "watch", 1, 0, false, true, QT_TRANSLATE_NOOP("Cli", "watch ПОРТ"),
      QT_TRANSLATE_NOOP("Cli", "показывать каждый код кнопки от приёмника, до Ctrl+C"),
      QT_TRANSLATE_NOOP(
          "Cli", "Показывает каждый код кнопки, о котором сообщает приёмник, со временем, по\n"
@@ -66,7 +69,7 @@ const CommandForm Commands[] = {
                 "Байты, не составившие кода, отбрасываются после 200 мс тишины.\n"
                 "Код выхода: 0 завершено по Ctrl+C, 2 неверные аргументы, 3 сбой порта,\n"
                 "5 стандартный вывод не принял текст.\n")},
-    {CliCommand::Program, "program", 1, 0, false,
+    {CliCommand::Program, "program", 1, 0, false, true,
      QT_TRANSLATE_NOOP("Cli", "program ФАЙЛ [--port ПОРТ] [--log ЖУРНАЛ.csv]"),
      QT_TRANSLATE_NOOP("Cli", "записать и сверить ФАЙЛ в один приёмник за другим"),
      QT_TRANSLATE_NOOP(
@@ -153,7 +156,9 @@ CliArguments parseArguments(const QStringList& args)
             if (arg.isEmpty())
                 return refuse(
                     cliText(QT_TRANSLATE_NOOP("Cli", "ключу '%1' нужно значение")).arg(valueFor));
-            (valueFor == QLatin1String("--port") ? result.port : result.logFile) = arg;
+            (valueFor == QLatin1String("--port")  ? result.port
+             : valueFor == QLatin1String("--log") ? result.logFile
+                                                  : result.traceFile) = arg;
             valueFor.clear();
             continue;
         }
@@ -170,6 +175,20 @@ CliArguments parseArguments(const QStringList& args)
                 return refuse(cliText(QT_TRANSLATE_NOOP(
                                           "Cli", "ключ '--verify' относится к write, а не к %1"))
                                   .arg(QLatin1String(form->name)));
+            const bool traceOption =
+                arg == QLatin1String("--trace") || arg == QLatin1String("--trace-file");
+            if (traceOption && form && !form->opensPort)
+                return refuse(cliText(QT_TRANSLATE_NOOP("Cli", "ключ '%1' относится к командам, "
+                                                               "которые открывают порт, а не к %2"))
+                                  .arg(arg, QLatin1String(form->name)));
+            if (arg == QLatin1String("--trace") && form) {
+                result.trace = true;
+                continue;
+            }
+            if (arg == QLatin1String("--trace-file") && form) {
+                valueFor = arg;
+                continue;
+            }
             const bool valued = arg == QLatin1String("--port") || arg == QLatin1String("--log");
             if (valued && form && form->command == CliCommand::Program) {
                 valueFor = arg;
@@ -220,8 +239,17 @@ CliArguments parseArguments(const QStringList& args)
 QString usageText(CliCommand command)
 {
     if (const CommandForm* form = formOf(command)) {
+        const QString trace =
+            form->opensPort
+                ? cliText(QT_TRANSLATE_NOOP("Cli",
+                                            "  --trace, --trace-file ЖУРНАЛ   журнал обмена, "
+                                            "как сказано в '%1 --help'\n"))
+                      .arg(QLatin1String(CliProgramName))
+                : QString();
         return cliText(QT_TRANSLATE_NOOP("Cli", "Запуск: %1 %2\n%3"))
-            .arg(QLatin1String(CliProgramName), cliText(form->synopsis), cliText(form->help));
+                   .arg(QLatin1String(CliProgramName), cliText(form->synopsis),
+                        cliText(form->help)) +
+               trace;
     }
     QString commands;
     for (const CommandForm& form : Commands)
@@ -239,6 +267,12 @@ QString usageText(CliCommand command)
                    "%2  КОМАНДА --help              показать справку команды\n"
                    "  --help                      показать эту справку и выйти\n"
                    "  --version                   показать версию и выйти\n"
+                   "Все команды, кроме ports, также принимают:\n"
+                   "  --trace                     писать журнал обмена на стандартный вывод\n"
+                   "                              ошибок: каждый отправленный кадр и каждую\n"
+                   "                              принятую порцию, с миллисекундами от открытия\n"
+                   "                              порта, направлением и байтами в hex, по строке\n"
+                   "  --trace-file ЖУРНАЛ         дописывать те же строки в файл ЖУРНАЛ\n"
                    "ПОРТ — имя из списка 'ports' (ttyUSB0, COM3) или путь к устройству; ФАЙЛ —\n"
                    "файл таблицы, как его сохраняет окно.\n"
                    "Код выхода: 0 готово (и совпало), 1 сверено и отличается, 2 неверные\n"

@@ -6,6 +6,7 @@
 //   rc-configurator-cli watch PORT
 //   rc-configurator-cli program FILE [--port PORT] [--log LOG.csv]
 //   rc-configurator-cli [COMMAND] --help | --version
+// Every command that opens a port also takes --trace and --trace-file TRACE.
 #pragma once
 
 #include <QString>
@@ -40,8 +41,10 @@ struct CliArguments
     QString port; // program: empty for any new port
     QString file; // empty when not given (read: standard output)
     bool verify = false;
-    QString logFile; // program: where its lines are appended, empty for none
-    QString error;   // why the command line is refused, for Bad
+    QString logFile;    // program: where its lines are appended, empty for none
+    bool trace = false; // the line's trace to standard error
+    QString traceFile;  // the line's trace appended to this file, empty for none
+    QString error;      // why the command line is refused, for Bad
 };
 
 // Reads the arguments after the program's name. The first of --help and --version wins, as in

@@ -7,6 +7,7 @@
 #include "Messages.h"
 #include "Reception.h"
 #include "TableRows.h"
+#include "Trace.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -28,11 +29,14 @@ ReceiverLink::ReceiverLink(TBComPort& port, const Interrupt& interrupt)
     connect(&m_port, &TBComPort::failed, this, &ReceiverLink::handleFailed);
     connect(&m_interrupt, &Interrupt::interrupted, this, &ReceiverLink::wake);
     m_port.OnRxChar = [this](TBComPort*, int count) { handleBytes(count); };
+    if (tracing())
+        m_port.OnTrace = writeTrace;
 }
 
 ReceiverLink::~ReceiverLink()
 {
     m_port.OnRxChar = nullptr;
+    m_port.OnTrace = nullptr;
 }
 
 void ReceiverLink::open(const QString& name)

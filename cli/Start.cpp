@@ -3,10 +3,13 @@
 #include "BCPort.h"
 #include "Commands.h"
 #include "Console.h"
+#include "FileSafety.h"
 #include "Messages.h"
+#include "Trace.h"
 #include "Version.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 namespace {
 
@@ -51,6 +54,17 @@ ExitStatus runAction(const CliArguments& arguments, const Interrupt& interrupt)
     }
 
     try {
+        // Lines appended to a table file or the log would spoil it.
+        for (const QString& other : {arguments.file, arguments.logFile}) {
+            if (!arguments.traceFile.isEmpty() && !other.isEmpty() &&
+                sameFile(arguments.traceFile, other))
+                throw CliFailure{
+                    ExitBadInput,
+                    QCoreApplication::translate("Cli", "Журнал обмена %1 — это файл %2")
+                        .arg(QDir::toNativeSeparators(arguments.traceFile),
+                             QDir::toNativeSeparators(other))};
+        }
+        const TraceOutput trace(arguments.trace, arguments.traceFile);
         return runCommand(arguments, interrupt);
     } catch (const CliFailure& failure) {
         sayFailure(failure.message);
@@ -66,11 +80,18 @@ ExitStatus runAction(const CliArguments& arguments, const Interrupt& interrupt)
 ExitStatus runCli(const CliArguments& arguments, const Interrupt& interrupt)
 {
     const ExitStatus status = runAction(arguments, interrupt);
-    // What was printed but not taken by standard output (a closed pipe, a full disk) fails a
-    // command that would have ended well; a failure of its own stays the one told.
-    if ((status == ExitDone || status == ExitDifferent) && outputFailed()) {
+    // What was printed but not taken by standard output (a closed pipe, a full disk), or by the
+    // trace file, fails a command that would have ended well; a failure of its own stays the one
+    // told.
+    if (status != ExitDone && status != ExitDifferent)
+        return status;
+    if (outputFailed()) {
         sayFailure(QCoreApplication::translate("Cli", "Стандартный вывод не принял текст: %1")
                        .arg(outputFailure()));
+        return ExitFileNotWritten;
+    }
+    if (!traceFailure().isEmpty()) {
+        sayFailure(traceFailure());
         return ExitFileNotWritten;
     }
     return status;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -216,6 +217,8 @@ void TBComPort::Open()
         throw ESerialError(messageOf(failure), diagnosis);
     }
     enter(State::Open);
+    m_sinceOpen.start();
+    trace(TraceDirection::Opened, {});
 }
 
 void TBComPort::Close()
@@ -252,6 +255,7 @@ int TBComPort::Write(const std::string& bytes)
         queueForThisOpen([this] { deliverRx(); });
     }
     failOn(failure);
+    trace(TraceDirection::Sent, bytes);
     return static_cast<int>(size);
 }
 
@@ -265,7 +269,36 @@ std::string TBComPort::Read(int count)
     std::size_t got = 0;
     failOn(m_line->read(bytes.data(), bytes.size(), got));
     bytes.resize(got);
+    if (got > 0)
+        trace(TraceDirection::Received, bytes);
     return bytes;
+}
+
+void TBComPort::beginFrame()
+{
+    endFrame();
+    m_inFrame = true;
+}
+
+void TBComPort::endFrame()
+{
+    m_inFrame = false;
+    const TraceEvent frame = std::exchange(m_frame, TraceEvent{});
+    if (!frame.bytes.empty() && OnTrace)
+        OnTrace(frame);
+}
+
+void TBComPort::trace(TraceDirection direction, const std::string& bytes)
+{
+    if (!OnTrace)
+        return;
+    if (m_inFrame && direction == TraceDirection::Sent) {
+        if (m_frame.bytes.empty())
+            m_frame = TraceEvent{m_sinceOpen.elapsed(), direction, {}, m_port};
+        m_frame.bytes += bytes;
+        return;
+    }
+    OnTrace(TraceEvent{m_sinceOpen.elapsed(), direction, bytes, m_port});
 }
 
 void TBComPort::handleBytesArrived()

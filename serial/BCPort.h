@@ -4,9 +4,11 @@
 // loop.
 #pragma once
 
+#include "LineTrace.h"
 #include "OpenDiagnosis.h"
 #include "SerialLine.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -53,6 +55,7 @@ enum TSyncMethod
 
 class TBComPort;
 using TRxCharEvent = std::function<void(TBComPort* Sender, int Count)>;
+using TTraceEvent = std::function<void(const TraceEvent& event)>;
 
 // Lists the system's serial devices; nullopt when the list cannot be read.
 using TPortEnumerator = std::function<std::optional<QStringList>()>;
@@ -83,6 +86,9 @@ public:
 
     // Called with the number of bytes waiting (above 0); never during a Write.
     TRxCharEvent OnRxChar;
+    // Called once the port has opened, after each Write with its bytes and after each Read that
+    // got any; the bytes written between beginFrame and endFrame are told once, as one frame.
+    TTraceEvent OnTrace;
 
     QString Port() const { return m_port; }
     void SetPort(const QString& name); // throws while Connected()
@@ -103,6 +109,8 @@ public:
     void Close(); // does nothing when not connected; the device is released even on failure
     int Write(const std::string& bytes); // all bytes or throws "Ошибка записи в порт"
     std::string Read(int count);         // up to count bytes already received
+    void beginFrame();
+    void endFrame();
 
     // The line beneath; replaced only while closed (tests give lines that fail on request).
     SerialLine& line() { return *m_line; }
@@ -135,6 +143,7 @@ private:
     // Runs work from the event loop, unless the port has been opened again meanwhile: queued
     // work of an earlier open would act on the wrong line.
     void queueForThisOpen(std::function<void()> work);
+    void trace(TraceDirection direction, const std::string& bytes);
 
     std::unique_ptr<SerialLine> m_line;
     QString m_port = QStringLiteral("COM2");
@@ -143,4 +152,20 @@ private:
     State m_state = State::Closed;
     bool m_rxHeld = false;   // bytes arrived during the write; told once it is over
     unsigned m_openings = 0; // counts opens, for queueForThisOpen
+    QElapsedTimer m_sinceOpen;
+    bool m_inFrame = false;
+    TraceEvent m_frame; // the frame being sent a piece at a time, for OnTrace
+};
+
+// A frame written to the port in pieces, traced as one; ended also when a write fails.
+class TracedFrame
+{
+public:
+    explicit TracedFrame(TBComPort& port) : m_port(port) { m_port.beginFrame(); }
+    ~TracedFrame() { m_port.endFrame(); }
+    TracedFrame(const TracedFrame&) = delete;
+    TracedFrame& operator=(const TracedFrame&) = delete;
+
+private:
+    TBComPort& m_port;
 };

@@ -273,6 +273,32 @@ file, 3 the port list cannot be read, 5 the log or standard output cannot be wri
 %3</translation>
     </message>
     <message>
+        <source>Лицензия GPLv3+: GNU GPL версии 3 или более поздней &lt;https://gnu.org/licenses/gpl.html&gt;,
+с дополнительным условием: при передаче программы указание её авторов обязательно.
+Это свободная программа: её можно изменять и распространять.
+НИКАКИХ ГАРАНТИЙ в пределах, допускаемых законом.
+</source>
+        <translation>License GPLv3+: GNU GPL version 3 or later &lt;https://gnu.org/licenses/gpl.html&gt;,
+with the additional term that the authors be named when the program is passed on.
+This is free software: you are free to change and redistribute it.
+There is NO WARRANTY, to the extent permitted by law.
+</translation>
+    </message>
+    <message>
+        <source>%1 (справка: &apos;%2 --help&apos;)</source>
+        <translation>%1 (try &apos;%2 --help&apos;)</translation>
+    </message>
+    <message>
+        <source>ключ &apos;%1&apos; относится к командам, которые открывают порт, а не к %2</source>
+        <translation>option &apos;%1&apos; belongs to the commands that open a port, not to %2</translation>
+    </message>
+    <message>
+        <source>  --trace, --trace-file ЖУРНАЛ   журнал обмена, как сказано в &apos;%1 --help&apos;
+</source>
+        <translation>  --trace, --trace-file TRACE   the line&apos;s trace, as &apos;%1 --help&apos; says
+</translation>
+    </message>
+    <message>
         <source>Запуск: %1 КОМАНДА [АРГУМЕНТЫ]
 Считывает, записывает и сверяет приёмник ДУ с двенадцатью выходами через
 последовательный порт (9600 бит/с, 8N1), без окна. Пишет по-русски, или
@@ -281,6 +307,12 @@ file, 3 the port list cannot be read, 5 the log or standard output cannot be wri
 %2  КОМАНДА --help              показать справку команды
   --help                      показать эту справку и выйти
   --version                   показать версию и выйти
+Все команды, кроме ports, также принимают:
+  --trace                     писать журнал обмена на стандартный вывод
+                              ошибок: каждый отправленный кадр и каждую
+                              принятую порцию, с миллисекундами от открытия
+                              порта, направлением и байтами в hex, по строке
+  --trace-file ЖУРНАЛ         дописывать те же строки в файл ЖУРНАЛ
 ПОРТ — имя из списка &apos;ports&apos; (ttyUSB0, COM3) или путь к устройству; ФАЙЛ —
 файл таблицы, как его сохраняет окно.
 Код выхода: 0 готово (и совпало), 1 сверено и отличается, 2 неверные
@@ -297,6 +329,12 @@ Commands:
 %2  COMMAND --help              show the help of a command
   --help                      show this text and exit
   --version                   show the version and exit
+Every command but ports also takes:
+  --trace                     write the line&apos;s trace to standard error: each
+                              frame sent and each piece received, with the
+                              milliseconds since the port opened, the direction
+                              and the bytes in hex, one a line
+  --trace-file TRACE          append the same lines to the file TRACE
 PORT is a name that &apos;ports&apos; lists (ttyUSB0, COM3) or a device path; FILE is a table file as
 the window saves it.
 Exit status: 0 done (and equal), 1 compared and different, 2 bad arguments or bad file,
@@ -306,20 +344,12 @@ Report bugs to rc-configurator@example.org.
 </translation>
     </message>
     <message>
-        <source>Лицензия GPLv3+: GNU GPL версии 3 или более поздней &lt;https://gnu.org/licenses/gpl.html&gt;,
-с дополнительным условием: при передаче программы указание её авторов обязательно.
-Это свободная программа: её можно изменять и распространять.
-НИКАКИХ ГАРАНТИЙ в пределах, допускаемых законом.
-</source>
-        <translation>License GPLv3+: GNU GPL version 3 or later &lt;https://gnu.org/licenses/gpl.html&gt;,
-with the additional term that the authors be named when the program is passed on.
-This is free software: you are free to change and redistribute it.
-There is NO WARRANTY, to the extent permitted by law.
-</translation>
+        <source>Журнал обмена %1 — это файл %2</source>
+        <translation>The trace %1 is the file %2 itself</translation>
     </message>
     <message>
-        <source>%1 (справка: &apos;%2 --help&apos;)</source>
-        <translation>%1 (try &apos;%2 --help&apos;)</translation>
+        <source>Журнал обмена %1 не записан: %2</source>
+        <translation>The trace %1 was not written: %2</translation>
     </message>
 </context>
 <context>

@@ -81,6 +81,11 @@ TEST(CliArguments, EachLineAnsweredOrRefusedByItselfGetsItsStatusAndOneLineOnErr
         {{"program", "good.rctable", "--log"}, 2, "", "ключу '--log' нужно значение"},
         {{"program", "good.rctable", "--port", "COM1", "x"}, 2, "", "лишний аргумент 'x'"},
         {{"read", "COM1", "--port", "COM1"}, 2, "", "неизвестный ключ '--port'"},
+        {{"ports", "--trace"},
+         2,
+         "",
+         "ключ '--trace' относится к командам, которые открывают порт"},
+        {{"read", "COM1", "--trace-file"}, 2, "", "ключу '--trace-file' нужно значение"},
     };
     const Interrupt interrupt;
     for (const Case& c : cases) {

@@ -174,6 +174,8 @@ TEST(CliArguments, EachLineGetsItsStatusAndOneLineOnError)
         // Checked before any waiting for a receiver begins.
         {{"program", refused, "--port", noPort}, 2, "Строка 4 (выход 03): "},
         {{"program", good, "--log", noFolder}, 5, "Журнал "},
+        {{"read", noPort, "--trace-file", dir.path()}, 5, "Журнал обмена "},
+        {{"compare", noPort, good, "--trace-file", good}, 2, "Журнал обмена "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
@@ -359,6 +361,54 @@ TEST_F(CliReceiver, AReceiverLostAfterTheWriteIsAPortFailure)
     const QString lost = QStringLiteral("Связь с портом потеряна.");
     expectOneErrorLine(run,
                        run.err.contains(lost) ? lost : QStringLiteral("Ошибка записи в порт."));
+}
+
+TEST_F(CliReceiver, TheTraceOfWriteVerifyShowsTheFrameOutAndTheReplyIn)
+{
+    startSim();
+    const QString file = writeFile(dir, QStringLiteral("t.rctable"), tableText(fileTable()));
+    const QString traceFile = dir.filePath(QStringLiteral("trace.txt"));
+    const CliRun run =
+        runCli({QStringLiteral("write"), sim->path(), file, QStringLiteral("--verify"),
+                QStringLiteral("--trace"), QStringLiteral("--trace-file"), traceFile});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, QStringLiteral("Настройки отправлены в приёмник (49 байт)\n"
+                                      "Приёмник хранит то же, что в файле\n"));
+    // The same lines on standard error and in the file, and nothing else.
+    EXPECT_EQ(readFile(traceFile), run.err);
+
+    const QRegularExpression form(QStringLiteral("^ *(\\d+) ms (open|out|in ) (.+)$"));
+    QStringList sent;
+    rc::Bytes received;
+    qint64 last = 0;
+    const QStringList lines = run.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    for (const QString& line : lines) {
+        const QRegularExpressionMatch match = form.match(line);
+        ASSERT_TRUE(match.hasMatch()) << line.toStdString();
+        const qint64 ms = match.captured(1).toLongLong();
+        EXPECT_GE(ms, last) << line.toStdString();
+        last = ms;
+        const QString what = match.captured(2);
+        if (line == lines.first())
+            EXPECT_EQ(what + QLatin1Char(' ') + match.captured(3), "open " + sim->path());
+        else if (what == QLatin1String("out"))
+            sent << match.captured(3);
+        else if (what == QLatin1String("in "))
+            received += *rc::parseHexText(match.captured(3).toStdString());
+    }
+    // The write frame on one line, then the read request (again, should the reply be late).
+    ASSERT_GE(sent.size(), 2);
+    EXPECT_EQ(sent[0], hexText(sim::writeFrame(fileTable())));
+    EXPECT_EQ(sent[0].split(QLatin1Char(' ')).size(), 49);
+    for (const QString& request : sent.mid(1))
+        EXPECT_EQ(request, QStringLiteral("31"));
+    // The reply in as many pieces as the line gave it.
+    const rc::Bytes reply = sim::settingsReply(fileTable());
+    ASSERT_EQ(reply.size(), 49u);
+    ASSERT_GE(received.size(), reply.size());
+    EXPECT_EQ(received.size() % reply.size(), 0u);
+    EXPECT_EQ(received.substr(received.size() - reply.size()), reply);
 }
 
 TEST_F(CliReceiver, WatchPrintsEachCodeAlsoAfterAStrayByte)

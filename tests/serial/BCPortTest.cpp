@@ -357,6 +357,51 @@ TEST_F(PortTest, PiecesReachOnRxCharWithCountsThatAddUp)
     EXPECT_EQ(readSizes, counts); // a read takes only the bytes already there
 }
 
+TEST_F(PortTest, TheTraceTellsTheOpenEachFrameOnceAndEachPieceReceived)
+{
+    std::vector<TraceEvent> events;
+    port.OnTrace = [&](const TraceEvent& event) { events.push_back(event); };
+    port.Open();
+    {
+        const TracedFrame frame(port); // a byte at a time, as the window writes a frame
+        for (const char byte : std::string("\x32\x01\x02"))
+            port.Write(std::string(1, byte));
+    }
+    port.Write("\x31");
+    pty.writeMaster(std::string("\xA1\x11\x00", 3));
+    ASSERT_TRUE(waitReceived(3));
+
+    ASSERT_GE(events.size(), 4u);
+    EXPECT_EQ(events[0].direction, TraceDirection::Opened);
+    EXPECT_EQ(events[0].port, pty.slavePath());
+    EXPECT_EQ(events[1].direction, TraceDirection::Sent);
+    EXPECT_EQ(events[1].bytes, "\x32\x01\x02");
+    EXPECT_EQ(events[2].bytes, "\x31");
+    std::string in;
+    for (std::size_t n = 3; n < events.size(); ++n) {
+        EXPECT_EQ(events[n].direction, TraceDirection::Received);
+        EXPECT_GE(events[n].milliseconds, events[n - 1].milliseconds);
+        in += events[n].bytes;
+    }
+    EXPECT_EQ(in, std::string("\xA1\x11\x00", 3));
+}
+
+TEST(LineTrace, LinesGiveTimeDirectionAndHexAndTheHistoryKeepsTheLast)
+{
+    EXPECT_EQ(traceLine({0, TraceDirection::Opened, {}, QStringLiteral("ttyUSB0")}),
+              QStringLiteral("       0 ms open ttyUSB0"));
+    EXPECT_EQ(traceLine({1234, TraceDirection::Sent, "\x31", {}}),
+              QStringLiteral("    1234 ms out 31"));
+    EXPECT_EQ(traceLine({1290, TraceDirection::Received, std::string("\xA1\x00", 2), {}}),
+              QStringLiteral("    1290 ms in  A1 00"));
+
+    TraceHistory history(3);
+    for (const char* line : {"a", "b", "c", "d"})
+        history.add(QString::fromLatin1(line));
+    EXPECT_EQ(history.lines(), QStringList({"b", "c", "d"}));
+    EXPECT_EQ(history.text(), QByteArray("b\nc\nd\n"));
+}
+
 TEST_F(PortTest, BytesArrivingWhileClosedAreNeverSeen)
 {
     pty.writeMaster("before");

@@ -1,0 +1,72 @@
+#include "Trace.h"
+
+#include "Console.h"
+#include "Failure.h"
+#include "FileSafety.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <memory>
+
+namespace {
+
+struct TraceState
+{
+    bool toError = false;
+    QString path;
+    std::unique_ptr<QFile> file;
+    QString failure;
+};
+
+TraceState state;
+
+QString notWritten(const QString& path, const QString& why)
+{
+    return QCoreApplication::translate("Cli", "Журнал обмена %1 не записан: %2")
+        .arg(QDir::toNativeSeparators(path), why);
+}
+
+} // namespace
+
+TraceOutput::TraceOutput(bool trace, const QString& file)
+{
+    state = TraceState{};
+    if (!file.isEmpty()) {
+        auto opened = std::make_unique<QFile>(file);
+        if (QString why; !openPlainForAppend(*opened, why))
+            throw CliFailure{ExitFileNotWritten, notWritten(file, why)};
+        state.file = std::move(opened);
+        state.path = file;
+    }
+    state.toError = trace;
+}
+
+TraceOutput::~TraceOutput()
+{
+    state.toError = false;
+    state.file.reset();
+}
+
+bool tracing()
+{
+    return state.toError || state.file != nullptr;
+}
+
+void writeTrace(const TraceEvent& event)
+{
+    const QString line = traceLine(event) + QLatin1Char('\n');
+    if (state.toError)
+        writeError(line);
+    if (!state.file || !state.failure.isEmpty())
+        return;
+    const QByteArray bytes = line.toUtf8();
+    if (state.file->write(bytes) != bytes.size() || !state.file->flush())
+        state.failure = notWritten(state.path, state.file->errorString());
+}
+
+QString traceFailure()
+{
+    return state.failure;
+}
