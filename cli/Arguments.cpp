@@ -15,6 +15,7 @@ struct CommandForm
     int optional;
     bool verify;          // takes --verify
     bool opensPort;       // takes --trace and --trace-file
+    bool json;            // takes --json (write only with --verify)
     const char* synopsis; // these three in the interface's language
     const char* summary;  // for the program's help
     const char* help;
@@ -22,14 +23,15 @@ struct CommandForm
 
 // The texts are the interface's, looked up in context "Cli" where they are shown.
 const CommandForm Commands[] = {
-    {CliCommand::Ports, "ports", 0, 0, false, false, "ports",
+    {CliCommand::Ports, "ports", 0, 0, false, false, true, "ports",
      QT_TRANSLATE_NOOP("Cli", "перечислить последовательные порты и их описания"),
      QT_TRANSLATE_NOOP(
          "Cli", "Перечисляет последовательные порты, по одному в строке: имя, затем описание,\n"
                 "если система его даёт. Тот же список, что в выборе порта в окне.\n"
                 "Код выхода: 0 готово, 2 неверные аргументы, 3 список не прочитать,\n"
                 "5 стандартный вывод не принял текст (закрытый канал, полный диск).\n")},
-    {CliCommand::Read, "read", 1, 1, false, true, QT_TRANSLATE_NOOP("Cli", "read ПОРТ [ФАЙЛ]"),
+    {CliCommand::Read, "read", 1, 1, false, true, true,
+     QT_TRANSLATE_NOOP("Cli", "read ПОРТ [ФАЙЛ]"),
      QT_TRANSLATE_NOOP("Cli", "считать приёмник в файл таблицы или на стандартный вывод"),
      QT_TRANSLATE_NOOP(
          "Cli", "Считывает двенадцать выходов приёмника и пишет их файлом таблицы, в формате\n"
@@ -38,7 +40,7 @@ const CommandForm Commands[] = {
                 "Код выхода: 0 готово, 2 неверные аргументы, 3 сбой порта, 4 приёмник не\n"
                 "ответил, 5 файл или стандартный вывод не записан (старый файл остаётся\n"
                 "как был).\n")},
-    {CliCommand::Write, "write", 2, 0, true, true,
+    {CliCommand::Write, "write", 2, 0, true, true, true,
      QT_TRANSLATE_NOOP("Cli", "write ПОРТ ФАЙЛ [--verify]"),
      QT_TRANSLATE_NOOP("Cli", "записать файл таблицы в приёмник (и считать обратно)"),
      QT_TRANSLATE_NOOP(
@@ -51,7 +53,7 @@ const CommandForm Commands[] = {
                 "Код выхода: 0 готово (и совпало), 1 приёмник отличается от файла,\n"
                 "2 неверные аргументы или плохой файл, 3 сбой порта, 4 приёмник не ответил,\n"
                 "5 стандартный вывод не принял текст.\n")},
-    {CliCommand::Compare, "compare", 2, 0, false, true,
+    {CliCommand::Compare, "compare", 2, 0, false, true, true,
      QT_TRANSLATE_NOOP("Cli", "compare ПОРТ ФАЙЛ"),
      QT_TRANSLATE_NOOP("Cli", "показать каждый выход, где приёмник и файл таблицы различаются"),
      QT_TRANSLATE_NOOP(
@@ -61,7 +63,7 @@ const CommandForm Commands[] = {
                 "Код выхода: 0 совпадает, 1 отличается, 2 неверные аргументы или плохой\n"
                 "файл, 3 сбой порта, 4 приёмник не ответил, 5 стандартный вывод не принял\n"
                 "текст.\n")},
-    {CliCommand::Watch, "watch", 1, 0, false, true, QT_TRANSLATE_NOOP("Cli", "watch ПОРТ"),
+    {CliCommand::Watch, "watch", 1, 0, false, true, false, QT_TRANSLATE_NOOP("Cli", "watch ПОРТ"),
      QT_TRANSLATE_NOOP("Cli", "показывать каждый код кнопки от приёмника, до Ctrl+C"),
      QT_TRANSLATE_NOOP(
          "Cli", "Показывает каждый код кнопки, о котором сообщает приёмник, со временем, по\n"
@@ -69,7 +71,7 @@ const CommandForm Commands[] = {
                 "Байты, не составившие кода, отбрасываются после 200 мс тишины.\n"
                 "Код выхода: 0 завершено по Ctrl+C, 2 неверные аргументы, 3 сбой порта,\n"
                 "5 стандартный вывод не принял текст.\n")},
-    {CliCommand::Program, "program", 1, 0, false, true,
+    {CliCommand::Program, "program", 1, 0, false, true, true,
      QT_TRANSLATE_NOOP("Cli", "program ФАЙЛ [--port ПОРТ] [--log ЖУРНАЛ.csv]"),
      QT_TRANSLATE_NOOP("Cli", "записать и сверить ФАЙЛ в один приёмник за другим"),
      QT_TRANSLATE_NOOP(
@@ -181,6 +183,13 @@ CliArguments parseArguments(const QStringList& args)
                 return refuse(cliText(QT_TRANSLATE_NOOP("Cli", "ключ '%1' относится к командам, "
                                                                "которые открывают порт, а не к %2"))
                                   .arg(arg, QLatin1String(form->name)));
+            if (arg == QLatin1String("--json") && form && form->json) {
+                result.json = true;
+                continue;
+            }
+            if (arg == QLatin1String("--json") && form)
+                return refuse(cliText(QT_TRANSLATE_NOOP("Cli", "ключ '--json' не относится к %1"))
+                                  .arg(QLatin1String(form->name)));
             if (arg == QLatin1String("--trace") && form) {
                 result.trace = true;
                 continue;
@@ -226,6 +235,8 @@ CliArguments parseArguments(const QStringList& args)
             return refuse(cliText(
                 QT_TRANSLATE_NOOP("Cli", "пустой аргумент там, где называют порт или файл")));
     }
+    if (result.json && form->command == CliCommand::Write && !result.verify)
+        return refuse(cliText(QT_TRANSLATE_NOOP("Cli", "ключу '--json' с write нужен '--verify'")));
     result.command = form->command;
     if (form->command == CliCommand::Program) {
         result.file = operands.value(0);
@@ -239,6 +250,15 @@ CliArguments parseArguments(const QStringList& args)
 QString usageText(CliCommand command)
 {
     if (const CommandForm* form = formOf(command)) {
+        const QString json =
+            !form->json ? QString()
+            : form->command == CliCommand::Write
+                ? cliText(QT_TRANSLATE_NOOP("Cli",
+                                            "  --json   с --verify: стандартный вывод в JSON, "
+                                            "по объекту в строке\n"))
+                : cliText(QT_TRANSLATE_NOOP("Cli",
+                                            "  --json   стандартный вывод в JSON, по объекту в "
+                                            "строке\n"));
         const QString trace =
             form->opensPort
                 ? cliText(QT_TRANSLATE_NOOP("Cli",
@@ -249,7 +269,7 @@ QString usageText(CliCommand command)
         return cliText(QT_TRANSLATE_NOOP("Cli", "Запуск: %1 %2\n%3"))
                    .arg(QLatin1String(CliProgramName), cliText(form->synopsis),
                         cliText(form->help)) +
-               trace;
+               json + trace;
     }
     QString commands;
     for (const CommandForm& form : Commands)
@@ -273,6 +293,10 @@ QString usageText(CliCommand command)
                    "                              принятую порцию, с миллисекундами от открытия\n"
                    "                              порта, направлением и байтами в hex, по строке\n"
                    "  --trace-file ЖУРНАЛ         дописывать те же строки в файл ЖУРНАЛ\n"
+                   "ports, read, compare, write --verify и program также принимают:\n"
+                   "  --json                      писать на стандартный вывод JSON, по объекту\n"
+                   "                              в строке (см. страницу руководства); ошибки —\n"
+                   "                              по-прежнему строкой в стандартный вывод ошибок\n"
                    "ПОРТ — имя из списка 'ports' (ttyUSB0, COM3) или путь к устройству; ФАЙЛ —\n"
                    "файл таблицы, как его сохраняет окно.\n"
                    "Код выхода: 0 готово (и совпало), 1 сверено и отличается, 2 неверные\n"

@@ -6,7 +6,8 @@
 //   rc-configurator-cli watch PORT
 //   rc-configurator-cli program FILE [--port PORT] [--log LOG.csv]
 //   rc-configurator-cli [COMMAND] --help | --version
-// Every command that opens a port also takes --trace and --trace-file TRACE.
+// Every command that opens a port also takes --trace and --trace-file TRACE; ports, read,
+// compare, write --verify and program take --json.
 #pragma once
 
 #include <QString>
@@ -42,6 +43,7 @@ struct CliArguments
     QString file; // empty when not given (read: standard output)
     bool verify = false;
     QString logFile;    // program: where its lines are appended, empty for none
+    bool json = false;  // standard output as JSON
     bool trace = false; // the line's trace to standard error
     QString traceFile;  // the line's trace appended to this file, empty for none
     QString error;      // why the command line is refused, for Bad

@@ -6,6 +6,7 @@
 #include "Console.h"
 #include "CsvRow.h"
 #include "FileSafety.h"
+#include "Json.h"
 #include "Messages.h"
 #include "PortInfo.h"
 #include "PortWatch.h"
@@ -19,6 +20,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QTimer>
 
 #include <chrono>
@@ -300,16 +302,21 @@ void BenchLoop::report(const QString& name, const QString& serial, const QString
                              .arg(now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), name,
                                   serial.isEmpty() ? QStringLiteral("-") : serial,
                                   failure.isEmpty() ? result : result.toUpper());
+    const QString time = now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODate);
     // The log first: a terminal that has gone (a closed pipe) must not cost the unit its row.
-    m_log.write(
-        {now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODate), name, serial, result});
-    if (failure.isEmpty()) {
-        ++m_done;
+    m_log.write({time, name, serial, result});
+    ++(failure.isEmpty() ? m_done : m_failed);
+    if (m_arguments.json)
+        writeJson("unit", {{QStringLiteral("time"), time},
+                           {QStringLiteral("port"), name},
+                           {QStringLiteral("serial_number"), textOrNull(serial)},
+                           {QStringLiteral("backup"), QJsonValue()},
+                           {QStringLiteral("done"), failure.isEmpty()},
+                           {QStringLiteral("failure"), textOrNull(failure)}});
+    else if (failure.isEmpty())
         writeOut(line + QLatin1Char('\n'));
-    } else {
-        ++m_failed;
+    else
         writeOut(QLatin1Char('\a') + line + QLatin1Char('\n'));
-    }
 }
 
 ExitStatus BenchLoop::run()
@@ -328,9 +335,20 @@ ExitStatus BenchLoop::run()
         if (m_interrupt.raised() || outputFailed() || !waitUntilGone(name, node))
             break;
     }
-    writeOut(
-        QCoreApplication::translate("Cli", "Готово: %1, не готово: %2").arg(m_done).arg(m_failed) +
-        QLatin1Char('\n'));
+    if (m_arguments.json)
+        writeJson("summary", {{QStringLiteral("command"), QStringLiteral("program")},
+                              {QStringLiteral("port"), textOrNull(m_arguments.port)},
+                              {QStringLiteral("file"), m_arguments.file},
+                              {QStringLiteral("backup"), QJsonValue()},
+                              {QStringLiteral("equal"), QJsonValue()},
+                              {QStringLiteral("differing"), QJsonArray()},
+                              {QStringLiteral("done"), m_done},
+                              {QStringLiteral("not_done"), m_failed}});
+    else
+        writeOut(QCoreApplication::translate("Cli", "Готово: %1, не готово: %2")
+                     .arg(m_done)
+                     .arg(m_failed) +
+                 QLatin1Char('\n'));
     return m_failed > 0 ? ExitDifferent : ExitDone;
 }
 

@@ -5,6 +5,7 @@
 #include "BCPort.h"
 #include "BenchLoop.h"
 #include "Console.h"
+#include "Json.h"
 #include "Messages.h"
 #include "PortInfo.h"
 #include "ReceiverLink.h"
@@ -14,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QJsonArray>
 #include <QTime>
 
 namespace {
@@ -32,15 +34,50 @@ void checkWritable(const QString& path)
         throw CliFailure{ExitFileNotWritten, notSaved(path, probe.why)};
 }
 
-ExitStatus runPorts()
+ExitStatus runPorts(const CliArguments& arguments)
 {
     TBComPort port;
     QStringList names;
     port.EnumComPorts(names);
     // The name, then what the system tells of the device, as the window's drop-down shows it.
-    for (const PortInfo& info : describeSystemPorts(names))
-        writeLine(portLabel(info));
+    for (const PortInfo& info : describeSystemPorts(names)) {
+        if (arguments.json)
+            writeJson("port", portJson(info));
+        else
+            writeLine(portLabel(info));
+    }
     return ExitDone;
+}
+
+QJsonObject tableJson(const QString& port, const QString& file, const rc::Table& table)
+{
+    QJsonArray outputs;
+    for (int n = 1; n <= rc::OutputCount; ++n) {
+        QJsonObject output = rowJson(table[static_cast<std::size_t>(n - 1)]);
+        output.insert(QStringLiteral("output"), n);
+        outputs.append(output);
+    }
+    return {{QStringLiteral("port"), port},
+            {QStringLiteral("file"), textOrNull(file)},
+            {QStringLiteral("outputs"), outputs}};
+}
+
+// After the differences of compare and write --verify: whether the receiver holds the file;
+// outputs as printDifferences gives them ("06, 07").
+void writeComparedSummary(const CliArguments& arguments, const char* command,
+                          const QString& outputs)
+{
+    QJsonArray differing;
+    for (const QString& n : outputs.split(QStringLiteral(", "), Qt::SkipEmptyParts))
+        differing.append(n.toInt());
+    writeJson("summary", {{QStringLiteral("command"), QLatin1String(command)},
+                          {QStringLiteral("port"), arguments.port},
+                          {QStringLiteral("file"), arguments.file},
+                          {QStringLiteral("backup"), QJsonValue()},
+                          {QStringLiteral("equal"), differing.isEmpty()},
+                          {QStringLiteral("differing"), differing},
+                          {QStringLiteral("done"), QJsonValue()},
+                          {QStringLiteral("not_done"), QJsonValue()}});
 }
 
 ExitStatus runRead(const CliArguments& arguments, const Interrupt& interrupt)
@@ -59,12 +96,19 @@ ExitStatus runRead(const CliArguments& arguments, const Interrupt& interrupt)
     rc::applySettingsReply(reply, rows);
     const rc::TableResult<std::string> text = rc::formatTable(rows.table);
     if (arguments.file.isEmpty()) {
-        writeOut(QString::fromStdString(text.value));
+        if (arguments.json)
+            writeJson("table", tableJson(arguments.port, arguments.file, rows.table));
+        else
+            writeOut(QString::fromStdString(text.value));
         return ExitDone;
     }
     const TableFileResult written = writeTableFile(arguments.file, text.value);
     if (!written.ok)
         throw CliFailure{ExitFileNotWritten, notSaved(arguments.file, written.why)};
+    if (arguments.json) {
+        writeJson("table", tableJson(arguments.port, arguments.file, rows.table));
+        return ExitDone;
+    }
     writeLine(written.ownership.isEmpty()
                   ? QCoreApplication::translate("Cli", "Таблица сохранена в файл %1")
                         .arg(QDir::toNativeSeparators(arguments.file))
@@ -79,14 +123,18 @@ ExitStatus runWrite(const CliArguments& arguments, const Interrupt& interrupt)
     TBComPort port;
     ReceiverLink link(port, interrupt);
     link.open(arguments.port);
-    const QString differing = writeTable(
-        link, table, arguments.verify ? ReadBack::Verify : ReadBack::No, Progress::Print);
+    const QString differing =
+        writeTable(link, table, arguments.verify ? ReadBack::Verify : ReadBack::No,
+                   arguments.json ? Progress::Json : Progress::Print);
     if (!arguments.verify)
         return ExitDone;
+    if (arguments.json)
+        writeComparedSummary(arguments, "write", differing);
     if (!differing.isEmpty())
         throw CliFailure{ExitDifferent,
                          QCoreApplication::translate("Cli", "Отличаются выходы %1").arg(differing)};
-    writeLine(QCoreApplication::translate("Cli", "Приёмник хранит то же, что в файле"));
+    if (!arguments.json)
+        writeLine(QCoreApplication::translate("Cli", "Приёмник хранит то же, что в файле"));
     return ExitDone;
 }
 
@@ -100,9 +148,14 @@ ExitStatus runCompare(const CliArguments& arguments, const Interrupt& interrupt)
         askSettings(link, CliTiming::Reply, CliTiming::Reply,
                     QT_TRANSLATE_NOOP("Cli", "Приёмник не ответил на запрос сверки"));
     link.close();
-    if (!printDifferences(table, reply).isEmpty())
+    const QString differing =
+        printDifferences(table, reply, arguments.json ? Progress::Json : Progress::Print);
+    if (arguments.json)
+        writeComparedSummary(arguments, "compare", differing);
+    if (!differing.isEmpty())
         return ExitDifferent;
-    writeLine(QCoreApplication::translate("Cli", "Приёмник хранит то же, что в файле"));
+    if (!arguments.json)
+        writeLine(QCoreApplication::translate("Cli", "Приёмник хранит то же, что в файле"));
     return ExitDone;
 }
 
@@ -125,7 +178,7 @@ ExitStatus runCommand(const CliArguments& arguments, const Interrupt& interrupt)
 {
     switch (arguments.command) {
     case CliCommand::Ports:
-        return runPorts();
+        return runPorts(arguments);
     case CliCommand::Read:
         return runRead(arguments, interrupt);
     case CliCommand::Write:

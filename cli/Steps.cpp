@@ -4,6 +4,7 @@
 
 #include "Compare.h"
 #include "Console.h"
+#include "Json.h"
 #include "Messages.h"
 #include "OutputNumber.h"
 #include "ReceiverLink.h"
@@ -87,15 +88,21 @@ rc::Bytes askSettings(ReceiverLink& link, std::chrono::milliseconds within,
     return *reply;
 }
 
-QString printDifferences(const rc::Table& table, const rc::Bytes& reply)
+QString printDifferences(const rc::Table& table, const rc::Bytes& reply, Progress progress)
 {
     const rc::Comparison comparison = rc::compareWithReply(table, reply);
     for (const rc::OutputComparison& output : comparison) {
-        if (!output.differs())
+        if (!output.differs() || progress == Progress::Quiet)
             continue;
+        const rc::OutputRow& row = table[static_cast<std::size_t>(output.output - 1)];
+        if (progress == Progress::Json) {
+            writeJson("difference", {{QStringLiteral("output"), output.output},
+                                     {QStringLiteral("receiver"), storedJson(output.stored)},
+                                     {QStringLiteral("file"), rowJson(row)}});
+            continue;
+        }
         writeLine(QCoreApplication::translate("Cli", "%1: в приёмнике %2, в файле %3")
-                      .arg(outputNumber(output.output), storedText(output.stored),
-                           rowText(table[static_cast<std::size_t>(output.output - 1)])));
+                      .arg(outputNumber(output.output), storedText(output.stored), rowText(row)));
     }
     return differences(table, reply);
 }
@@ -113,5 +120,5 @@ QString writeTable(ReceiverLink& link, const rc::Table& table, ReadBack readBack
         askSettings(link, CliTiming::Verify, CliTiming::VerifyRetry,
                     QT_TRANSLATE_NOOP("Cli", "Приёмник не ответил на запрос сверки"));
     link.close();
-    return progress == Progress::Print ? printDifferences(table, reply) : differences(table, reply);
+    return printDifferences(table, reply, progress);
 }

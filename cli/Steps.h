@@ -32,9 +32,17 @@ rc::Table loadTable(const QString& path);
 rc::Bytes askSettings(ReceiverLink& link, std::chrono::milliseconds within,
                       std::chrono::milliseconds retryEvery, const char* noAnswer);
 
-// Prints each output where the reply differs from the table; returns the numbers of those that
-// differ ("06, 07"), empty when none does.
-QString printDifferences(const rc::Table& table, const rc::Bytes& reply);
+enum class Progress
+{
+    Quiet,
+    Print, // says the frame was sent and prints each output that differs
+    Json,  // prints each output that differs as a "difference" object
+};
+
+// Prints each output where the reply differs from the table, as text or (Progress::Json) as
+// JSON; returns the numbers of those that differ ("06, 07"), empty when none does.
+QString printDifferences(const rc::Table& table, const rc::Bytes& reply,
+                         Progress progress = Progress::Print);
 
 // What writeTable does after sending the frame.
 enum class ReadBack
@@ -42,12 +50,6 @@ enum class ReadBack
     No,
     Verify, // reads the receiver back, then closes the port
 };
-enum class Progress
-{
-    Quiet,
-    Print, // says the frame was sent and prints each output that differs
-};
-
 // Sends the write frame of the table on the open link and, with ReadBack::Verify, reads the
 // receiver back: the numbers of the outputs that differ, empty when the receiver holds the
 // table (and always without a read back).

@@ -299,6 +299,34 @@ There is NO WARRANTY, to the extent permitted by law.
 </translation>
     </message>
     <message>
+        <source>Журнал обмена %1 — это файл %2</source>
+        <translation>The trace %1 is the file %2 itself</translation>
+    </message>
+    <message>
+        <source>Журнал обмена %1 не записан: %2</source>
+        <translation>The trace %1 was not written: %2</translation>
+    </message>
+    <message>
+        <source>ключ &apos;--json&apos; не относится к %1</source>
+        <translation>option &apos;--json&apos; does not belong to %1</translation>
+    </message>
+    <message>
+        <source>ключу &apos;--json&apos; с write нужен &apos;--verify&apos;</source>
+        <translation>option &apos;--json&apos; needs &apos;--verify&apos; with write</translation>
+    </message>
+    <message>
+        <source>  --json   с --verify: стандартный вывод в JSON, по объекту в строке
+</source>
+        <translation>  --json   with --verify: standard output as JSON, one object a line
+</translation>
+    </message>
+    <message>
+        <source>  --json   стандартный вывод в JSON, по объекту в строке
+</source>
+        <translation>  --json   standard output as JSON, one object a line
+</translation>
+    </message>
+    <message>
         <source>Запуск: %1 КОМАНДА [АРГУМЕНТЫ]
 Считывает, записывает и сверяет приёмник ДУ с двенадцатью выходами через
 последовательный порт (9600 бит/с, 8N1), без окна. Пишет по-русски, или
@@ -313,6 +341,10 @@ There is NO WARRANTY, to the extent permitted by law.
                               принятую порцию, с миллисекундами от открытия
                               порта, направлением и байтами в hex, по строке
   --trace-file ЖУРНАЛ         дописывать те же строки в файл ЖУРНАЛ
+ports, read, compare, write --verify и program также принимают:
+  --json                      писать на стандартный вывод JSON, по объекту
+                              в строке (см. страницу руководства); ошибки —
+                              по-прежнему строкой в стандартный вывод ошибок
 ПОРТ — имя из списка &apos;ports&apos; (ttyUSB0, COM3) или путь к устройству; ФАЙЛ —
 файл таблицы, как его сохраняет окно.
 Код выхода: 0 готово (и совпало), 1 сверено и отличается, 2 неверные
@@ -335,6 +367,9 @@ Every command but ports also takes:
                               milliseconds since the port opened, the direction
                               and the bytes in hex, one a line
   --trace-file TRACE          append the same lines to the file TRACE
+ports, read, compare, write --verify and program also take:
+  --json                      print JSON on standard output, one object a line (see
+                              the manual page); failures stay one line on standard error
 PORT is a name that &apos;ports&apos; lists (ttyUSB0, COM3) or a device path; FILE is a table file as
 the window saves it.
 Exit status: 0 done (and equal), 1 compared and different, 2 bad arguments or bad file,
@@ -342,14 +377,6 @@ Exit status: 0 done (and equal), 1 compared and different, 2 bad arguments or ba
 130 interrupted by Ctrl+C (watch ends with 0; program as its help says).
 Report bugs to rc-configurator@example.org.
 </translation>
-    </message>
-    <message>
-        <source>Журнал обмена %1 — это файл %2</source>
-        <translation>The trace %1 is the file %2 itself</translation>
-    </message>
-    <message>
-        <source>Журнал обмена %1 не записан: %2</source>
-        <translation>The trace %1 was not written: %2</translation>
     </message>
 </context>
 <context>

@@ -86,6 +86,11 @@ TEST(CliArguments, EachLineAnsweredOrRefusedByItselfGetsItsStatusAndOneLineOnErr
          "",
          "ключ '--trace' относится к командам, которые открывают порт"},
         {{"read", "COM1", "--trace-file"}, 2, "", "ключу '--trace-file' нужно значение"},
+        {{"watch", "COM1", "--json"}, 2, "", "ключ '--json' не относится к watch"},
+        {{"write", "COM1", "t.rctable", "--json"},
+         2,
+         "",
+         "ключу '--json' с write нужен '--verify'"},
     };
     const Interrupt interrupt;
     for (const Case& c : cases) {

@@ -8,8 +8,12 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -136,6 +140,29 @@ QString readFile(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// Checks JSON lines against the manual pages' description with Python's json module
+// (tests/cli/json-check); empty when they match, else the faults.
+QString jsonFaults(const QString& lines)
+{
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (python.isEmpty())
+        return QString();
+    QProcess check;
+    check.start(python, {QStringLiteral(RC_JSON_CHECK), QStringLiteral(RC_MAN_PAGE),
+                         QStringLiteral(RC_MAN_PAGE_RU)});
+    check.write(lines.toUtf8());
+    check.closeWriteChannel();
+    if (!check.waitForFinished(Deadline))
+        return QStringLiteral("json-check did not end");
+    const QString faults = QString::fromUtf8(check.readAll());
+    return check.exitCode() == 0 ? QString() : faults + QStringLiteral(" (json-check failed)");
+}
+
+QJsonObject jsonLine(const QString& line)
+{
+    return QJsonDocument::fromJson(line.toUtf8()).object();
 }
 
 // The lines whose answer depends on a file or a port; those answered by the command line
@@ -411,6 +438,74 @@ TEST_F(CliReceiver, TheTraceOfWriteVerifyShowsTheFrameOutAndTheReplyIn)
     EXPECT_EQ(received.substr(received.size() - reply.size()), reply);
 }
 
+// Each command's --json: only JSON on standard output, the statuses and failures as without it,
+// every line as the manual page describes it.
+TEST_F(CliReceiver, JsonOfEachCommandMatchesTheManualPage)
+{
+    startSim();
+    const auto held = sim->dump();
+    ASSERT_TRUE(held.has_value());
+    const QString file = writeFile(dir, QStringLiteral("t.rctable"), tableText(fileTable()));
+    const QString read = dir.filePath(QStringLiteral("read.rctable"));
+    QString all;
+    const auto run = [&](QStringList args, int status) {
+        args << QStringLiteral("--json");
+        SCOPED_TRACE(args.join(QLatin1Char(' ')).toStdString());
+        const CliRun done = runCli(args);
+        EXPECT_EQ(done.status, status) << done.err.toStdString();
+        all += done.out;
+        QList<QJsonObject> objects;
+        for (const QString& line : done.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            objects << jsonLine(line);
+        return std::pair{objects, done.err};
+    };
+
+    run({QStringLiteral("ports")}, 0);
+    const auto [table, tableErr] = run({QStringLiteral("read"), sim->path()}, 0);
+    ASSERT_EQ(table.size(), 1);
+    EXPECT_EQ(tableErr, QString());
+    EXPECT_EQ(table[0][QStringLiteral("type")], QStringLiteral("table"));
+    EXPECT_EQ(table[0][QStringLiteral("file")], QJsonValue());
+    const QJsonArray outputs = table[0][QStringLiteral("outputs")].toArray();
+    ASSERT_EQ(outputs.size(), 12);
+    const QJsonObject first = outputs[0].toObject(); // the simulator's 01 xxxxA111 Выключение 1
+    EXPECT_EQ(first[QStringLiteral("output")], 1);
+    EXPECT_EQ(first[QStringLiteral("code")], QStringLiteral("xxxxA111"));
+    EXPECT_EQ(first[QStringLiteral("action")], 1);
+    EXPECT_EQ(first[QStringLiteral("action_name")], QStringLiteral("Выключение"));
+    EXPECT_EQ(first[QStringLiteral("time")], 1);
+    const auto [toFile, toFileErr] = run({QStringLiteral("read"), sim->path(), read}, 0);
+    ASSERT_EQ(toFile.size(), 1);
+    EXPECT_EQ(toFile[0][QStringLiteral("file")], read);
+    EXPECT_EQ(readFile(read), QString::fromUtf8(tableText(*held)));
+
+    const auto [differs, differsErr] = run({QStringLiteral("compare"), sim->path(), file}, 1);
+    ASSERT_EQ(differs.size(), 13); // every output differs, then the summary
+    EXPECT_EQ(differs[5][QStringLiteral("output")], 6);
+    EXPECT_EQ(differs[5][QStringLiteral("receiver")].toObject()[QStringLiteral("code")],
+              QStringLiteral("xxxxA666"));
+    EXPECT_EQ(differs[5][QStringLiteral("file")].toObject()[QStringLiteral("code")],
+              QStringLiteral("xxxx1626"));
+    EXPECT_EQ(differs[12][QStringLiteral("type")], QStringLiteral("summary"));
+    EXPECT_EQ(differs[12][QStringLiteral("equal")], false);
+    EXPECT_EQ(differs[12][QStringLiteral("differing")].toArray().size(), 12);
+
+    const auto [written, writtenErr] =
+        run({QStringLiteral("write"), sim->path(), file, QStringLiteral("--verify")}, 0);
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_EQ(written[0][QStringLiteral("equal")], true);
+    EXPECT_EQ(written[0][QStringLiteral("differing")], QJsonArray());
+    EXPECT_EQ(writtenErr, QString());
+
+    // A failure stays one line on standard error, with nothing on standard output.
+    const auto [refused, refusedErr] =
+        run({QStringLiteral("compare"), sim->path(), dir.filePath(QStringLiteral("none"))}, 2);
+    EXPECT_TRUE(refused.isEmpty());
+    EXPECT_EQ(refusedErr.count(QLatin1Char('\n')), 1) << refusedErr.toStdString();
+
+    EXPECT_EQ(jsonFaults(all), QString()) << all.toStdString();
+}
+
 TEST_F(CliReceiver, WatchPrintsEachCodeAlsoAfterAStrayByte)
 {
     startSim();
@@ -458,11 +553,12 @@ protected:
     QString port() const { return dir.filePath(QStringLiteral("port")); }
     QString log() const { return dir.filePath(QStringLiteral("units.csv")); }
 
-    void startProgram()
+    void startProgram(const QStringList& more = {})
     {
         const QString file = writeFile(dir, QStringLiteral("t.rctable"), tableText(fileTable()));
-        start(cli, {QStringLiteral("program"), file, QStringLiteral("--port"), port(),
-                    QStringLiteral("--log"), log()});
+        start(cli, QStringList{QStringLiteral("program"), file, QStringLiteral("--port"), port(),
+                               QStringLiteral("--log"), log()} +
+                       more);
     }
 
     void plugIn(QStringList args = {})
@@ -564,6 +660,28 @@ TEST_F(CliProgram, TwoUnitsStoreAndAThirdThatDoesNotIsToldLoudly)
 
 // Standard output closed early (`| true`): the unit's row is in the log all the same, and the
 // loop ends with status 5 instead of being killed by SIGPIPE.
+TEST_F(CliProgram, JsonGivesAUnitPerReceiverAndTheSummaryAsTheManualPageSays)
+{
+    startProgram({QStringLiteral("--json")});
+    plugIn();
+    ASSERT_TRUE(waitForLines(1)) << out.toStdString();
+    sim.reset();
+    interrupt();
+    const CliRun run = end();
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << run.out.toStdString();
+    const QJsonObject unit = jsonLine(lines[0]);
+    EXPECT_EQ(unit[QStringLiteral("type")], QStringLiteral("unit"));
+    EXPECT_EQ(unit[QStringLiteral("port")], port());
+    EXPECT_EQ(unit[QStringLiteral("done")], true);
+    EXPECT_EQ(unit[QStringLiteral("failure")], QJsonValue());
+    const QJsonObject summary = jsonLine(lines[1]);
+    EXPECT_EQ(summary[QStringLiteral("done")], 1);
+    EXPECT_EQ(summary[QStringLiteral("not_done")], 0);
+    EXPECT_EQ(jsonFaults(run.out), QString()) << run.out.toStdString();
+}
+
 TEST_F(CliProgram, AClosedPipeCostsNoRowAndEndsTheLoopWithStatusFive)
 {
     const QString file = writeFile(dir, QStringLiteral("t.rctable"), tableText(fileTable()));
