@@ -4,11 +4,10 @@
 # for each use. Their apt sources are this machine's Debian entries with the release's name in
 # place of this machine's. Sourced by scripts/package and scripts/test-other-release; needs root
 # (debootstrap, mount, chroot).
-#   rc_root_open SUITE [CACHE]  unpacks a pristine root of SUITE (bookworm, trixie) into rc_root;
-#                               with CACHE, apt's downloads are kept there between runs
-#   rc_in_root COMMAND          runs the bash command line COMMAND in it, in a clean environment
-#   rc_root_close               unmounts it and removes it
-rc_root=
+#   rc_root_open SUITE [CACHE]  unpacks a pristine root of SUITE (bookworm, trixie) and prints
+#                               its folder; with CACHE, apt's downloads are kept there between runs
+#   rc_in_root ROOT COMMAND     runs the bash command line COMMAND in ROOT, in a clean environment
+#   rc_root_close ROOT          unmounts ROOT and removes it
 
 # The release this machine runs (bookworm, trixie) and the other one of the two.
 rc_this_release() { sed -n 's/^VERSION_CODENAME=//p' /etc/os-release; }
@@ -51,29 +50,31 @@ rc_root_tarball() {
 }
 
 rc_root_open() {
-    local suite=$1 cache=${2:-} tarball m
+    local suite=$1 cache=${2:-} tarball root m
     tarball=$(rc_root_tarball "$suite") || return 1
-    rc_root=$(mktemp -d "/tmp/rc-root-$suite.XXXXXX")
-    tar -C "$rc_root" -xf "$tarball"
-    cp /etc/resolv.conf "$rc_root/etc/" 2>/dev/null || true
-    for m in proc sys dev dev/pts; do mount --bind "/$m" "$rc_root/$m"; done
+    root=$(mktemp -d "/tmp/rc-root-$suite.XXXXXX")
+    tar -C "$root" -xf "$tarball"
+    cp /etc/resolv.conf "$root/etc/" 2>/dev/null || true
+    for m in proc sys dev dev/pts; do mount --bind "/$m" "$root/$m"; done
     if [ -n "$cache" ]; then
         mkdir -p "$cache/partial"
-        mount --bind "$cache" "$rc_root/var/cache/apt/archives"
+        mount --bind "$cache" "$root/var/cache/apt/archives"
     fi
+    echo "$root"
 }
 
 rc_root_close() {
-    [ -n "$rc_root" ] || return 0
-    local m
+    local root=$1 m
+    [ -n "$root" ] && [ -d "$root" ] || return 0
     for m in var/cache/apt/archives dev/pts dev sys proc; do
-        if mountpoint -q "$rc_root/$m" 2>/dev/null; then umount "$rc_root/$m"; fi
+        if mountpoint -q "$root/$m" 2>/dev/null; then umount "$root/$m"; fi
     done
-    rm -rf --one-file-system "$rc_root"
-    rc_root=
+    rm -rf --one-file-system "$root"
 }
 
 rc_in_root() {
-    chroot "$rc_root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
+    local root=$1
+    shift
+    chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
         LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive /bin/bash -c "$*"
 }
