@@ -1,13 +1,15 @@
 # A virtual X display of one's own: Xvfb on a free display number that Xvfb picks itself and
 # reports once it accepts connections (-displayfd), so two runs side by side never take the same
 # number and nobody waits on a guess. Sourced by every script and test that needs a display.
-#   rc_display_start [WIDTHxHEIGHTxDEPTH]   starts it (default 1024x768x24), exports DISPLAY and
+#   rc_display_start [WIDTHxHEIGHTxDEPTH [XVFB-OPTION...]]
+#                                           starts it (default 1024x768x24), exports DISPLAY and
 #                                           sets rc_display_pid
 #   rc_display_stop                         stops the display rc_display_start started
 rc_display_start() {
     local screen=${1:-1024x768x24} number _
+    shift $(($# > 0))
     number=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$number" </dev/null >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp "$@" 3>"$number" </dev/null >/dev/null 2>&1 &
     rc_display_pid=$!
     for _ in $(seq 400); do
         [ -s "$number" ] && break
