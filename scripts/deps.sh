@@ -1,7 +1,7 @@
 # Installs the Debian packages the build and the tests need, skipping apt when all are present.
-# Sourced by scripts/run and scripts/test. The same names serve Debian 13 and 12; where they
-# differ, an entry names the alternatives, "first|second", and the first one the archive offers
-# is installed (one already installed counts as present).
+# Sourced by every script that installs what it needs. The same names serve Debian 13 and 12;
+# where they differ, an entry names the alternatives, "first|second", and the first one the
+# archive offers is installed (one already installed counts as present).
 
 # qt6-tools-dev and qt6-l10n-tools: the translation tools; qt6-translations-l10n: Qt's own
 # Russian texts; dbus-daemon and at-spi2-core: the accessibility bus of the screen-reader tests;

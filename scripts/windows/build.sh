@@ -1,5 +1,6 @@
 # The Windows tool, cross-built in build/windows with the cached static Qt. Sourced by
-# scripts/test, scripts/run and bench/run (after scripts/windows/qt.sh).
+# scripts/test, scripts/run, scripts/screenshot, scripts/package and bench/wine (after
+# scripts/windows/qt.sh).
 #   rc_windows_build SIMULATOR TARGET...   SIMULATOR: the Linux rc-receiver-sim the tests use
 rc_windows_build() {
     local sim=$1 qt
