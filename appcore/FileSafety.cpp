@@ -1,5 +1,7 @@
 #include "FileSafety.h"
 
+#include "ShownText.h"
+
 #include <QCoreApplication>
 #include <QDir>
 
@@ -25,11 +27,12 @@ QString notPlainText(const QString& path, FileKind kind)
         break;
     }
     return QCoreApplication::translate("FileSafety", "%1 — %2, а не обычный файл")
-        .arg(QDir::toNativeSeparators(path), QCoreApplication::translate("FileKinds", what));
+        .arg(shownText(QDir::toNativeSeparators(path)),
+             QCoreApplication::translate("FileKinds", what));
 }
 
 QString folderText(const QString& path)
 {
     return QCoreApplication::translate("TableFiles", "%1 — это папка")
-        .arg(QDir::toNativeSeparators(path));
+        .arg(shownText(QDir::toNativeSeparators(path)));
 }

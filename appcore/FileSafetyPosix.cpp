@@ -1,5 +1,7 @@
 #include "FileSafety.h"
 
+#include "ShownText.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -139,8 +141,7 @@ QString writeAll(int fd, const QByteArray& bytes)
             if (written > 0 || error == ENOSPC || error == EFBIG || error == EDQUOT)
                 return QCoreApplication::translate(
                            "TableFiles", "записано только %1 байт из %2 (нет места на диске?)")
-                    .arg(written)
-                    .arg(bytes.size());
+                    .arg(QString::number(written), QString::number(bytes.size()));
             return writeFailure(error);
         }
         written += n;
@@ -236,7 +237,7 @@ SavedFile saveFile(const QString& path, const QByteArray& bytes)
     if (fd < 0)
         return failedSave(
             QCoreApplication::translate("TableFiles", "не удалось создать файл в папке %1 (%2)")
-                .arg(QDir::toNativeSeparators(folder), systemWord(errno)));
+                .arg(shownText(QDir::toNativeSeparators(folder)), systemWord(errno)));
     QString why = writeAll(fd, bytes);
     SavedFile saved;
     if (why.isEmpty() && hadOld) {

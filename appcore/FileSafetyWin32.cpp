@@ -1,5 +1,7 @@
 #include "FileSafety.h"
 
+#include "ShownText.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -97,7 +99,8 @@ SavedFile saveFile(const QString& path, const QByteArray& bytes)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return failedSave(
             QCoreApplication::translate("TableFiles", "не удалось создать файл в папке %1 (%2)")
-                .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()), file.errorString()));
+                .arg(shownText(QDir::toNativeSeparators(QFileInfo(path).absolutePath())),
+                     file.errorString()));
     const qint64 written = file.write(bytes);
     if (written != bytes.size()) {
         const QString why =
@@ -105,8 +108,7 @@ SavedFile saveFile(const QString& path, const QByteArray& bytes)
                               .arg(file.errorString())
                         : QCoreApplication::translate("TableFiles", "записано только %1 байт из %2 "
                                                                     "(нет места на диске?)")
-                              .arg(written)
-                              .arg(bytes.size());
+                              .arg(QString::number(written), QString::number(bytes.size()));
         file.cancelWriting();
         file.commit(); // removes the temporary file; the old file stays as it was
         return failedSave(why);

@@ -2,6 +2,7 @@
 
 #include "OutputNumber.h"
 #include "OutputRow.h"
+#include "ShownText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -36,21 +37,20 @@ QString tableLineRefused(int line, int output, const QString& why)
 {
     if (output > 0)
         return QCoreApplication::translate("Messages", "Строка %1 (выход %2): %3")
-            .arg(line)
-            .arg(outputNumber(output), why);
-    return QCoreApplication::translate("Messages", "Строка %1: %2").arg(line).arg(why);
+            .arg(QString::number(line), outputNumber(output), why);
+    return QCoreApplication::translate("Messages", "Строка %1: %2").arg(QString::number(line), why);
 }
 
 QString tableNotLoaded(const QString& path, const QString& why)
 {
     return QCoreApplication::translate("Messages", "Таблица не загружена из файла %1:\n%2")
-        .arg(QDir::toNativeSeparators(path), why);
+        .arg(shownText(QDir::toNativeSeparators(path)), why);
 }
 
 QString tableNotSaved(const QString& path, const QString& why)
 {
     return QCoreApplication::translate("Messages", "Таблица не сохранена в файл %1:\n%2")
-        .arg(QDir::toNativeSeparators(path), why);
+        .arg(shownText(QDir::toNativeSeparators(path)), why);
 }
 
 QString actionWord(int index)

@@ -2,6 +2,7 @@
 
 #include "FileSafety.h"
 #include "OutputNumber.h"
+#include "ShownText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -46,7 +47,7 @@ TableFileResult probeTableFile(const QString& path)
     if (!probe.open(QIODevice::WriteOnly))
         return failed(
             QCoreApplication::translate("TableFiles", "не удалось создать файл в папке %1 (%2)")
-                .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()),
+                .arg(shownText(QDir::toNativeSeparators(QFileInfo(path).absolutePath())),
                      probe.errorString()));
     probe.cancelWriting();
     return succeeded();
@@ -89,7 +90,7 @@ TableFileResult readTableFile(const QString& path)
 QString tableRefusal(rc::TableFault fault, int output, const std::string& field)
 {
     const QString outputText = outputNumber(output);
-    const QString fieldText = QString::fromStdString(field);
+    const QString fieldText = shownText(QString::fromStdString(field));
     switch (fault) {
     case rc::TableFault::None:
         break;

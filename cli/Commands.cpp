@@ -9,6 +9,7 @@
 #include "Messages.h"
 #include "PortInfo.h"
 #include "ReceiverLink.h"
+#include "ShownText.h"
 #include "Steps.h"
 #include "TableFiles.h"
 #include "TableRows.h"
@@ -109,11 +110,12 @@ ExitStatus runRead(const CliArguments& arguments, const Interrupt& interrupt)
         writeJson("table", tableJson(arguments.port, arguments.file, rows.table));
         return ExitDone;
     }
-    writeLine(written.ownership.isEmpty()
-                  ? QCoreApplication::translate("Cli", "Таблица сохранена в файл %1")
-                        .arg(QDir::toNativeSeparators(arguments.file))
-                  : QCoreApplication::translate("Cli", "Таблица сохранена в файл %1, но %2")
-                        .arg(QDir::toNativeSeparators(arguments.file), written.ownership));
+    writeLine(
+        written.ownership.isEmpty()
+            ? QCoreApplication::translate("Cli", "Таблица сохранена в файл %1")
+                  .arg(shownText(QDir::toNativeSeparators(arguments.file)))
+            : QCoreApplication::translate("Cli", "Таблица сохранена в файл %1, но %2")
+                  .arg(shownText(QDir::toNativeSeparators(arguments.file)), written.ownership));
     return ExitDone;
 }
 

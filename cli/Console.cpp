@@ -2,6 +2,8 @@
 // signal of the main thread's event loop, on Linux and on Windows.
 #include "Console.h"
 
+#include "ShownText.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 
@@ -126,6 +128,7 @@ void handleAlarm(int)
 
 } // namespace
 
+// Whatever outside text a line holds, no control reaches the terminal but the line end.
 bool writeOut(const QString& text)
 {
     if (sink) {
@@ -133,9 +136,9 @@ bool writeOut(const QString& text)
         return true;
     }
 #ifdef Q_OS_WIN
-    const QString why = write(STD_OUTPUT_HANDLE, text);
+    const QString why = write(STD_OUTPUT_HANDLE, shownLines(text));
 #else
-    const QString why = write(stdout, text);
+    const QString why = write(stdout, shownLines(text));
 #endif
     if (!why.isEmpty() && outputWhy.isEmpty())
         outputWhy = why;
@@ -159,9 +162,9 @@ void writeError(const QString& text)
         return;
     }
 #ifdef Q_OS_WIN
-    write(STD_ERROR_HANDLE, text);
+    write(STD_ERROR_HANDLE, shownLines(text));
 #else
-    write(stderr, text);
+    write(stderr, shownLines(text));
 #endif
 }
 

@@ -6,7 +6,6 @@
 #include "Failure.h"
 #include "Messages.h"
 #include "Reception.h"
-#include "TableRows.h"
 #include "Trace.h"
 
 #include <QEventLoop>
@@ -100,12 +99,11 @@ void ReceiverLink::handleBytes(int count)
     if (piece.empty())
         return;
     m_sinceBytes.start();
-    rc::TableRows rows; // no code field has the focus: a notice is only told
-    const rc::ReceiveResult received = rc::receivePiece(m_buffer, piece, rows, rc::ReplyUse::Hold);
-    if (received.replyHeld)
-        m_reply = received.reply;
-    if (received.noticeTaken && m_onCode)
-        m_onCode(received.noticeText);
+    const rc::Gathered gathered = rc::gatherPiece(m_buffer, piece);
+    if (gathered.reply)
+        m_reply = gathered.reply;
+    if (gathered.notice && m_onCode)
+        m_onCode(*gathered.notice);
     if (m_buffer.empty())
         m_silence->stop();
     else

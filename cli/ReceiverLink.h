@@ -5,7 +5,7 @@
 //
 // Received bytes are gathered by the window's own rc::receivePiece: a piece is appended to the
 // accumulator, which is taken as a settings reply or a code notice only when it holds exactly
-// one, and emptied then, and before every request.
+// one, and emptied then, before every request, and once it holds more than a reply.
 #pragma once
 
 #include "BCPort.h"

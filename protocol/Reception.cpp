@@ -32,4 +32,21 @@ ReceiveResult receivePiece(Bytes& accumulator, const Bytes& piece, RowAccess& ro
     return result;
 }
 
+Gathered gatherPiece(Bytes& accumulator, const Bytes& piece)
+{
+    Gathered gathered;
+    accumulator += piece;
+    if (isSettingsReply(accumulator)) {
+        gathered.reply = accumulator;
+        accumulator.clear();
+    }
+    if (isCodeNotice(accumulator)) {
+        gathered.notice = noticeCode(accumulator);
+        accumulator.clear();
+    }
+    if (accumulator.size() > FrameLength)
+        accumulator.clear();
+    return gathered;
+}
+
 } // namespace rc

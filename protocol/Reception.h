@@ -3,6 +3,8 @@
 
 #include "Frames.h"
 
+#include <optional>
+
 namespace rc {
 
 // What becomes of a settings reply that completes the accumulator.
@@ -28,5 +30,19 @@ struct ReceiveResult
 // next piece: recognition is by exact length and first byte only.
 ReceiveResult receivePiece(Bytes& accumulator, const Bytes& piece, RowAccess& rows,
                            ReplyUse use = ReplyUse::Apply);
+
+// What the console program's accumulator takes in, where no request may come to empty it: the
+// reply or the notice a piece completed, if any.
+struct Gathered
+{
+    std::optional<Bytes> reply;
+    std::optional<CodeText> notice;
+};
+
+// Appends a piece to the accumulator. A settings reply or a code notice that completes it is
+// handed back and the accumulator emptied, as receivePiece does; one grown longer than a reply,
+// which nothing can complete any more, is emptied too, so a far end that floods bytes with no
+// pause is not kept in memory.
+Gathered gatherPiece(Bytes& accumulator, const Bytes& piece);
 
 } // namespace rc

@@ -5,6 +5,7 @@
 #include "HexText.h"
 
 #include <sstream>
+#include <utility>
 #include <vector>
 
 namespace rc {
@@ -72,6 +73,33 @@ bool fromUtf8(const std::string& in, CodeText& out)
     return true;
 }
 
+} // namespace
+
+bool isControlCharacter(char32_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
+bool isFormatCharacter(char32_t c)
+{
+    // Unicode's general category Cf.
+    static constexpr std::pair<char32_t, char32_t> ranges[] = {
+        {0x00AD, 0x00AD},   {0x0600, 0x0605},   {0x061C, 0x061C},   {0x06DD, 0x06DD},
+        {0x070F, 0x070F},   {0x0890, 0x0891},   {0x08E2, 0x08E2},   {0x180E, 0x180E},
+        {0x200B, 0x200F},   {0x202A, 0x202E},   {0x2060, 0x2064},   {0x2066, 0x206F},
+        {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD}, {0x110CD, 0x110CD},
+        {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
+        {0xE0020, 0xE007F},
+    };
+    for (const auto& [first, last] : ranges) {
+        if (c >= first && c <= last)
+            return true;
+    }
+    return false;
+}
+
+namespace {
+
 bool isBlank(char32_t c)
 {
     return c == U' ' || c == U'\t' || c == U'\r' || c == U'\n' || c == U'\v' || c == U'\f';
@@ -82,7 +110,8 @@ bool carriesCode(const CodeText& code)
     if (!isSendableCode(code))
         return false;
     for (char32_t c : code) {
-        if (isBlank(c) || c < 0x20)
+        if (isBlank(c) || isControlCharacter(c) || isFormatCharacter(c) || c > 0x10FFFF ||
+            (c >= 0xD800 && c <= 0xDFFF))
             return false;
     }
     return true;
@@ -173,7 +202,8 @@ TableResult<Table> parseTable(const std::string& text)
     };
 
     std::vector<std::string> lines;
-    std::size_t start = 0;
+    // A byte-order mark, as some editors put before UTF-8 text, is no part of the header.
+    std::size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos)

@@ -8,9 +8,10 @@
 //
 // The first line names the format and its version. Then exactly twelve lines, one per output in
 // order: the output number (01 to 12), the code text (8 characters, the last four hexadecimal
-// digits, no blanks), the action ("Включение", "Выключение", "Переключение") and the time (1 to
-// 16); "-" stands for an action or time with nothing selected. Fields are separated by blanks;
-// lines end with LF (CR LF is accepted). Nothing else may follow.
+// digits, no blanks, controls or format characters), the action ("Включение", "Выключение",
+// "Переключение") and the time (1 to 16); "-" stands for an action or time with nothing
+// selected. Fields are separated by blanks; lines end with LF (CR LF is accepted); a UTF-8
+// byte-order mark before the header is passed over. Nothing else may follow.
 #pragma once
 
 #include "OutputRow.h"
@@ -52,6 +53,11 @@ template <typename T> struct TableResult
     int output = 0;    // the output that line is for, where the fault names one
     std::string field; // the refused field as it stands (UTF-8), where there is one
 };
+
+// C0 and C1 control characters and DEL: a terminal acts on them, and no code text holds one.
+bool isControlCharacter(char32_t c);
+// Unicode's format characters (category Cf): invisible, they change how the text around shows.
+bool isFormatCharacter(char32_t c);
 
 // Text of the file for the rows. A row that cannot be written faithfully (a code text that the
 // format does not carry) is refused as BadCode, at the line it would take, naming its output.

@@ -1,5 +1,7 @@
 #include "DevWatch.h"
 
+#include "InotifyEvents.h"
+
 #include <QFile>
 #include <QSocketNotifier>
 
@@ -54,12 +56,8 @@ bool DevWatch::readEvents()
     ssize_t size;
     while (m_fd >= 0 && (size = ::read(m_fd, buffer, sizeof(buffer))) > 0) {
         any = true;
-        for (ssize_t at = 0; at + ssize_t(sizeof(inotify_event)) <= size;) {
-            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-            if ((event->mask & (IN_DELETE | IN_MOVED_FROM)) && event->len > 0)
-                ++m_removals[QFile::decodeName(event->name)];
-            at += ssize_t(sizeof(inotify_event)) + event->len;
-        }
+        for (const QString& name : removedNames(buffer, std::size_t(size)))
+            ++m_removals[name];
     }
     return any;
 }

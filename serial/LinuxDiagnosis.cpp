@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -112,21 +113,46 @@ struct Holder
     QString lockFile; // where it was seen, or empty for /proc
 };
 
+// The names a lock file of the device may have: Qt SerialPort's (LCK.. and the path below /dev
+// with "/" as "_": LCK..pts_1, LCK..serial_by-id_usb-...), LCK.. and the file's own name as the
+// UUCP tools give it, and both again for the device a link leads to.
+QStringList lockNames(const QString& root, const QString& device)
+{
+    QStringList devices{device};
+    if (const QFileInfo file(root + device); file.isSymLink()) {
+        const QString target = file.symLinkTarget();
+        devices << (target.startsWith(root + QLatin1Char('/')) ? target.mid(root.size()) : target);
+    }
+    QStringList names;
+    for (const QString& path : devices) {
+        const QString fileName = QFileInfo(path).fileName();
+        for (const QString& name :
+             {qtLockName(path),
+              fileName.isEmpty() ? QString() : QStringLiteral("LCK..") + fileName}) {
+            if (!name.isEmpty() && !names.contains(name))
+                names << name;
+        }
+    }
+    return names;
+}
+
 // The lock file a program that follows the UUCP convention (Qt SerialPort among them) leaves:
 // LCK..NAME holding its process ID.
-std::optional<Holder> lockHolder(const QString& root, const QString& name)
+std::optional<Holder> lockHolder(const QString& root, const QStringList& names)
 {
     for (const char* folder :
          {"/var/lock", "/run/lock", "/tmp", "/var/spool/locks", "/var/spool/uucp"}) {
-        const QString path = QLatin1String(folder) + QStringLiteral("/LCK..") + name;
-        const PlainRead file = readPlainFile(root + path, 64);
-        if (!file.done())
-            continue;
-        bool ok = false;
-        const int pid = file.bytes.simplified().split(' ').value(0).toInt(&ok);
-        if (!ok || pid <= 0)
-            continue;
-        return Holder{pid, programOf(root, pid), path};
+        for (const QString& name : names) {
+            const QString path = QLatin1String(folder) + QLatin1Char('/') + name;
+            const PlainRead file = readPlainFile(root + path, 64);
+            if (!file.done())
+                continue;
+            bool ok = false;
+            const int pid = file.bytes.simplified().split(' ').value(0).toInt(&ok);
+            if (!ok || pid <= 0)
+                continue;
+            return Holder{pid, programOf(root, pid), path};
+        }
     }
     return std::nullopt;
 }
@@ -259,7 +285,7 @@ Diagnosis diagnoseHeld(const QString& root, const QString& name, const QString& 
                       .arg(name, lockFile);
         return d;
     }
-    std::optional<Holder> holder = lockHolder(root, QFileInfo(device).fileName());
+    std::optional<Holder> holder = lockHolder(root, lockNames(root, device));
     if (!holder || holder->program.isEmpty()) {
         if (std::optional<Holder> process = processHolder(root, device))
             holder = process;
@@ -282,14 +308,14 @@ Diagnosis diagnoseHeld(const QString& root, const QString& name, const QString& 
                         "OpenDiagnosis",
                         "Файл блокировки %1 остался от программы, которой уже нет (pid %2). "
                         "Удалите его:\nsudo rm %1")
-                        .arg(holder->lockFile)
-                        .arg(holder->pid);
+                        .arg(holder->lockFile, QString::number(holder->pid));
         d.brief =
             QCoreApplication::translate("OpenDiagnosis", "Порт %1 заперт старым файлом блокировки")
                 .arg(name);
         return d;
     }
-    const QString who = QStringLiteral("%1 (pid %2)").arg(holder->program).arg(holder->pid);
+    const QString who =
+        QStringLiteral("%1 (pid %2)").arg(holder->program, QString::number(holder->pid));
     if (isProgram(*holder, "ModemManager")) {
         d.details = QCoreApplication::translate(
                         "OpenDiagnosis",
@@ -321,6 +347,51 @@ Diagnosis diagnoseHeld(const QString& root, const QString& name, const QString& 
     return d;
 }
 
+Diagnosis diagnoseNotSerial(const QString& root, const QString& device)
+{
+    struct stat info
+    {};
+    if (::stat(QFile::encodeName(root + device).constData(), &info) != 0)
+        return {};
+    const char* kind = nullptr;
+    QString subsystem;
+    if (S_ISDIR(info.st_mode)) {
+        kind = QT_TRANSLATE_NOOP("OpenDiagnosis", "папка");
+    } else if (S_ISREG(info.st_mode)) {
+        kind = QT_TRANSLATE_NOOP("OpenDiagnosis", "обычный файл");
+    } else if (S_ISFIFO(info.st_mode)) {
+        kind = QT_TRANSLATE_NOOP("OpenDiagnosis", "именованный канал");
+    } else if (S_ISSOCK(info.st_mode)) {
+        kind = QT_TRANSLATE_NOOP("OpenDiagnosis", "сокет");
+    } else if (S_ISBLK(info.st_mode)) {
+        kind = QT_TRANSLATE_NOOP("OpenDiagnosis", "блочное устройство (диск)");
+    } else if (S_ISCHR(info.st_mode)) {
+        // The kernel tells each character device's kind without the device being opened.
+        subsystem = QFileInfo(QFileInfo(root + QStringLiteral("/sys/dev/char/%1:%2/subsystem")
+                                                   .arg(QString::number(major(info.st_rdev)),
+                                                        QString::number(minor(info.st_rdev))))
+                                  .symLinkTarget())
+                        .fileName();
+        if (subsystem.isEmpty() || subsystem == QLatin1String("tty"))
+            return {};
+        kind = QT_TRANSLATE_NOOP("OpenDiagnosis", "устройство другого рода (%1)");
+    } else {
+        return {};
+    }
+    QString kindText = QCoreApplication::translate("OpenDiagnosis", kind);
+    if (!subsystem.isEmpty())
+        kindText = kindText.arg(subsystem);
+    Diagnosis d;
+    d.details = QCoreApplication::translate(
+                    "OpenDiagnosis",
+                    "%1 — %2, а не последовательный порт. Выберите порт из списка или укажите файл "
+                    "устройства порта, например /dev/ttyUSB0.")
+                    .arg(device, kindText);
+    d.brief = QCoreApplication::translate("OpenDiagnosis", "%1 — не последовательный порт")
+                  .arg(shownName(device));
+    return d;
+}
+
 Diagnosis diagnoseVanished(const QString& root, const PortInfo& port,
                            std::chrono::milliseconds lived)
 {
@@ -333,11 +404,17 @@ Diagnosis diagnoseVanished(const QString& root, const PortInfo& port,
         QStringLiteral("env{product}==\"%1/%2/").arg(bare(port.vendorId), bare(port.productId));
     const QString vendorAttr = QStringLiteral("attrs{idvendor}==\"%1\"").arg(port.vendorId);
     const QString productAttr = QStringLiteral("attrs{idproduct}==\"%1\"").arg(port.productId);
+    // udev reads a rule file of one name from the first of these folders that has it: one in
+    // /etc (a link to /dev/null, say) masks those of /run and /usr/lib.
+    QStringList seen;
     for (const char* folder :
          {"/etc/udev/rules.d", "/run/udev/rules.d", "/usr/lib/udev/rules.d", "/lib/udev/rules.d"}) {
         const QDir rules(root + QLatin1String(folder));
         for (const QString& file :
-             rules.entryList({QStringLiteral("*brltty*.rules")}, QDir::Files)) {
+             rules.entryList({QStringLiteral("*brltty*.rules")}, QDir::Files | QDir::System)) {
+            if (seen.contains(file))
+                continue;
+            seen << file;
             for (const QByteArray& raw : linesOf(rules.filePath(file))) {
                 const QString line = QString::fromUtf8(raw).toLower().remove(QLatin1Char(' '));
                 if (line.startsWith(QLatin1Char('#')))
@@ -383,6 +460,8 @@ Diagnosis diagnoseOpen(LineFailure failure, const QString& name,
         // A port that went soon after it came has a better diagnosis from the plug-in watch
         // (diagnoseVanished), which knows when; this one names the ports there are.
         return diagnoseMissing(name, ports);
+    case LineFailure::QueuesOrOtherRefusal:
+        return diagnoseNotSerial(QString(), device);
     default:
         return {};
     }

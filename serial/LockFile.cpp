@@ -3,11 +3,16 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-QString qtLockFile(const QString& root, const QString& location)
+QString qtLockName(const QString& location)
 {
     QString name = location.startsWith(QLatin1String("/dev/")) ? location.mid(5) : location;
     name.replace(QLatin1Char('/'), QLatin1Char('_'));
-    name.prepend(QLatin1String("/LCK.."));
+    return name.prepend(QLatin1String("LCK.."));
+}
+
+QString qtLockFile(const QString& root, const QString& location)
+{
+    const QString name = QLatin1Char('/') + qtLockName(location);
     const QString folders[] = {
         QStringLiteral("/var/lock"),
         QStringLiteral("/etc/locks"),

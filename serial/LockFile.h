@@ -4,6 +4,10 @@
 
 #include <QString>
 
+// The name of the lock file Qt takes for the device at location: "LCK.." and the path without
+// /dev/, each "/" as "_" (LCK..pts_1 for /dev/pts/1).
+QString qtLockName(const QString& location);
+
 // The lock file Qt takes for the device at location (a path such as /dev/ttyUSB0): "LCK.." and
 // the path without /dev/, each "/" as "_", in the first of Qt's lock folders (/var/lock,
 // /etc/locks, /var/spool/locks, /var/spool/uucp, then the temporary folder) that can be read

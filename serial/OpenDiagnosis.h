@@ -45,6 +45,10 @@ Diagnosis diagnoseNoRights(const QString& root, const QString& device, const Ses
 // Qt SerialPort and the UUCP tools write it) or from the open files under root/proc;
 // ModemManager and brltty by name.
 Diagnosis diagnoseHeld(const QString& root, const QString& name, const QString& device);
+// A path that opened but is no serial port: what it is instead (a folder, a plain file, a pipe,
+// a device of another kind, as root/sys/dev/char tells); nothing for a terminal or a path that
+// cannot be looked at.
+Diagnosis diagnoseNotSerial(const QString& root, const QString& device);
 // An adapter that went away this soon after it came: brltty's udev rules (under root) that
 // claim its vendor:product, and how to stop that.
 Diagnosis diagnoseVanished(const QString& root, const PortInfo& port,

@@ -89,14 +89,48 @@ QString cleanDeviceText(const QString& text)
 {
     QString clean;
     clean.reserve(text.size());
-    for (const QChar c : text)
-        clean += (c.category() == QChar::Other_Control || c == QChar::ReplacementCharacter)
-                     ? QChar(QLatin1Char(' '))
-                     : c;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        const bool pair = c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        const char32_t u = pair ? QChar::surrogateToUcs4(c, text[i + 1]) : c.unicode();
+        // Format characters are invisible and turn or join the text around them: they go.
+        if (QChar::category(u) == QChar::Other_Format) {
+            i += pair;
+            continue;
+        }
+        if (pair) {
+            clean += c;
+            clean += text[++i];
+        } else if (c.category() == QChar::Other_Control || c == QChar::ReplacementCharacter ||
+                   c.isSurrogate()) {
+            clean += QLatin1Char(' ');
+        } else {
+            clean += c;
+        }
+    }
     clean = clean.simplified();
-    if (clean.size() > LongestDeviceText)
-        clean = clean.left(LongestDeviceText - 1).trimmed() + QChar(0x2026);
+    if (clean.size() > LongestDeviceText) {
+        qsizetype cut = LongestDeviceText - 1;
+        if (clean[cut - 1].isHighSurrogate())
+            --cut; // a character beyond the first plane stays whole
+        clean = clean.left(cut).trimmed() + QChar(0x2026);
+    }
     return clean;
+}
+
+QStringList registryStrings(const char16_t* data, std::size_t units, bool multi)
+{
+    QStringList strings;
+    for (std::size_t at = 0; at < units && data[at] != 0;) {
+        std::size_t end = at;
+        while (end < units && data[end] != 0)
+            ++end;
+        strings << QString::fromUtf16(data + at, static_cast<qsizetype>(end - at));
+        if (!multi)
+            break;
+        at = end + 1;
+    }
+    return strings;
 }
 
 PortInfo portInfoFromSetupApi(const QString& name, const QString& friendlyName,

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -43,9 +44,15 @@ QString portDetails(const PortInfo& info);
 // "ttyUSB0 — QinHeng CH340 serial converter (1a86:7523)", or the bare name.
 QString portLabel(const PortInfo& info);
 
-// A string as a device reports it, made fit to show: control characters become blanks, runs of
-// blanks one, and an overlong string is cut.
+// A string as a device reports it, made fit to show: control characters and halves of
+// surrogate pairs become blanks, format characters (direction marks and the like) go, runs of
+// blanks become one, and an overlong string is cut between characters.
 QString cleanDeviceText(const QString& text);
+
+// The strings of a registry value as SetupAPI hands it over, in UTF-16 code units: one string
+// (REG_SZ), or several, each ended by a zero, until an empty one (REG_MULTI_SZ). Nothing is read
+// past `units`, whether or not the value's zeros came.
+QStringList registryStrings(const char16_t* data, std::size_t units, bool multi);
 
 // What Windows' SetupAPI tells of a port of the Ports class, made into a description: the
 // friendly name less its "(COM3)", the IDs from the hardware IDs, the serial number from a USB

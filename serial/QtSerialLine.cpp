@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -56,6 +57,21 @@ LineFailure unnamedOpenRefusal(const QString& path)
     const bool terminal = ::tcgetattr(fd, &tio) == 0;
     ::close(fd);
     return terminal ? LineFailure::Settings : LineFailure::QueuesOrOtherRefusal;
+}
+
+// A name that no file can have (too long as a whole or in one part, or with a zero byte), or
+// a path through something that is no folder: Qt would try its lock file first, and its
+// failure there reads as a port held by another program.
+bool cannotExist(const QString& location)
+{
+    const QByteArray path = QFile::encodeName(location);
+    if (path.isEmpty() || path.contains('\0'))
+        return true;
+    struct stat info
+    {};
+    if (::stat(path.constData(), &info) == 0)
+        return false;
+    return errno == ENOENT || errno == ENAMETOOLONG || errno == ENOTDIR || errno == ELOOP;
 }
 
 // A pseudo-terminal has no modem lines; Qt answers that with UnsupportedOperationError, which
@@ -115,6 +131,8 @@ QtSerialLine::QtSerialLine()
 LineFailure QtSerialLine::open(const QString& name, const LineSettings& settings, Events events)
 {
     const QString location = deviceLocation(name);
+    if (cannotExist(location))
+        return LineFailure::NotFound;
     m_serial.setPortName(name.contains(QLatin1Char('/')) ? location : name);
 
     // Line settings go in before open: a pseudo-terminal refuses some of them once open.

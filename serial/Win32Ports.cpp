@@ -20,15 +20,8 @@ QStringList property(const Win32Api& api, HDEVINFO set, SP_DEVINFO_DATA& device,
                                                reinterpret_cast<BYTE*>(buffer),
                                                sizeof(buffer) - 2 * sizeof(wchar_t), nullptr))
         return {};
-    QStringList strings;
-    for (const wchar_t* p = buffer; *p && p < buffer + 1022;) {
-        const QString text = QString::fromWCharArray(p);
-        strings << text;
-        if (type != REG_MULTI_SZ)
-            break;
-        p += text.size() + 1;
-    }
-    return strings;
+    static_assert(sizeof(wchar_t) == sizeof(char16_t), "UTF-16 wide characters");
+    return registryStrings(reinterpret_cast<const char16_t*>(buffer), 1022, type == REG_MULTI_SZ);
 }
 
 QString portName(const Win32Api& api, HDEVINFO set, SP_DEVINFO_DATA& device)

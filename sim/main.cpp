@@ -1,6 +1,7 @@
 // rc-receiver-sim: a simulated remote-control receiver on a pseudo-terminal or serial device.
 // It answers read requests with its settings, stores write frames, sends code notices and raw
 // bytes on command, and logs every frame on standard output, one line each.
+#include "Command.h"
 #include "Line.h"
 #include "Receiver.h"
 #include "Version.h"
@@ -12,7 +13,6 @@
 #include <iostream>
 #include <optional>
 #include <poll.h>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -120,74 +120,6 @@ bool parseOptions(int argc, char** argv, Options& options)
     return true;
 }
 
-// A parsed command line: for Send the bytes and the log name, for Bad the reason.
-struct Command
-{
-    enum Kind
-    {
-        Send,
-        Dump,
-        Quit,
-        Nothing,
-        Bad
-    } kind = Nothing;
-    rc::Bytes bytes;
-    std::string name; // "notice" or "raw"
-    std::string error;
-};
-
-Command parseCommand(const std::string& line)
-{
-    std::istringstream in(line);
-    std::string word, arg;
-    std::vector<std::string> args;
-    in >> word;
-    while (in >> arg)
-        args.push_back(arg);
-    Command command;
-    if (word.empty())
-        return command;
-    if ((word == "dump" || word == "quit") && args.empty()) {
-        command.kind = word == "dump" ? Command::Dump : Command::Quit;
-        return command;
-    }
-    if (word == "code") {
-        command.bytes = rc::Bytes(1, static_cast<char>(rc::NoticeLength));
-        bool ok = args.size() == 1 && args[0].size() == 8;
-        for (std::size_t i = 0; ok && i < 8; i += 2) { // four pairs without blanks
-            const std::optional<rc::Bytes> pair = rc::parseHexText(args[0].substr(i, 2));
-            ok = pair.has_value();
-            if (ok)
-                command.bytes += *pair;
-        }
-        if (ok) {
-            command.kind = Command::Send;
-            command.name = "notice";
-        } else {
-            command.kind = Command::Bad;
-            command.error = "code wants exactly 8 hex digits, e.g. 'code 12AB00FF'";
-        }
-        return command;
-    }
-    if (word == "raw") {
-        std::string pairs;
-        for (const std::string& pair : args)
-            pairs += pair + ' ';
-        const std::optional<rc::Bytes> bytes = rc::parseHexText(pairs);
-        const bool ok = bytes && !bytes->empty();
-        command.kind = ok ? Command::Send : Command::Bad;
-        command.name = "raw";
-        if (ok)
-            command.bytes = *bytes;
-        else
-            command.error = "raw wants hex pairs separated by spaces, e.g. 'raw 05 12 AB'";
-        return command;
-    }
-    command.kind = Command::Bad;
-    command.error = "unknown command; commands are code, raw, dump, quit";
-    return command;
-}
-
 class Simulator
 {
 public:
@@ -275,22 +207,22 @@ void Simulator::handleInput()
 
 void Simulator::handleCommand(const std::string& text)
 {
-    const Command command = parseCommand(text);
+    const sim::Command command = sim::parseCommand(text);
     switch (command.kind) {
-    case Command::Send:
+    case sim::Command::Send:
         send(command.name, command.bytes);
         break;
-    case Command::Dump:
+    case sim::Command::Dump:
         for (const std::string& line : sim::dumpLines(m_table))
             logLine(line);
         break;
-    case Command::Quit:
+    case sim::Command::Quit:
         m_quit = true;
         break;
-    case Command::Bad:
+    case sim::Command::Bad:
         std::cerr << "rc-receiver-sim: bad command '" << text << "': " << command.error << '\n';
         break;
-    case Command::Nothing:
+    case sim::Command::Nothing:
         break;
     }
 }

@@ -173,20 +173,6 @@ answer from the receiver, 5 standard output failed.
         <translation>print each button code the receiver reports, until Ctrl+C</translation>
     </message>
     <message>
-        <source>Показывает каждый код кнопки, о котором сообщает приёмник, со временем, по
-одному в строке, до Ctrl+C: нажимайте кнопки пульта, чтобы узнать их коды.
-Байты, не составившие кода, отбрасываются после 200 мс тишины.
-Код выхода: 0 завершено по Ctrl+C, 2 неверные аргументы, 3 сбой порта,
-5 стандартный вывод не принял текст.
-</source>
-        <translation>Prints each button code that the receiver reports, with the time, one a line, until
-Ctrl+C: press the buttons of a remote to learn their codes. Bytes that form no code are
-dropped after 200 ms of silence.
-Exit status: 0 ended by Ctrl+C, 2 bad arguments, 3 port failure, 5 standard output
-failed.
-</translation>
-    </message>
-    <message>
         <source>program ФАЙЛ [--port ПОРТ] [--log ЖУРНАЛ.csv]</source>
         <translation>program FILE [--port PORT] [--log LOG.csv]</translation>
     </message>
@@ -376,6 +362,21 @@ Exit status: 0 done (and equal), 1 compared and different, 2 bad arguments or ba
 3 port failure, 4 no answer from the receiver in time, 5 file or standard output not written,
 130 interrupted by Ctrl+C (watch ends with 0; program as its help says).
 Report bugs to rc-configurator@example.org.
+</translation>
+    </message>
+    <message>
+        <source>Показывает каждый код кнопки, о котором сообщает приёмник, со временем, по
+одному в строке, до Ctrl+C: нажимайте кнопки пульта, чтобы узнать их коды.
+Байты, не составившие кода, отбрасываются после 200 мс тишины или как только
+их набралось больше 49.
+Код выхода: 0 завершено по Ctrl+C, 2 неверные аргументы, 3 сбой порта,
+5 стандартный вывод не принял текст.
+</source>
+        <translation>Prints each button code that the receiver reports, with the time, one a line, until
+Ctrl+C: press the buttons of a remote to learn their codes. Bytes that form no code are
+dropped after 200 ms of silence, or once more than 49 have gathered.
+Exit status: 0 ended by Ctrl+C, 2 bad arguments, 3 port failure, 5 standard output
+failed.
 </translation>
     </message>
 </context>
@@ -635,6 +636,38 @@ sudo rm %1</translation>
     <message>
         <source>Порт %1 заперт подложенным файлом блокировки %2</source>
         <translation>Port %1 locked by a planted lock file %2</translation>
+    </message>
+    <message>
+        <source>папка</source>
+        <translation>a folder</translation>
+    </message>
+    <message>
+        <source>обычный файл</source>
+        <translation>a plain file</translation>
+    </message>
+    <message>
+        <source>именованный канал</source>
+        <translation>a named pipe</translation>
+    </message>
+    <message>
+        <source>сокет</source>
+        <translation>a socket</translation>
+    </message>
+    <message>
+        <source>блочное устройство (диск)</source>
+        <translation>a block device (a disk)</translation>
+    </message>
+    <message>
+        <source>устройство другого рода (%1)</source>
+        <translation>a device of another kind (%1)</translation>
+    </message>
+    <message>
+        <source>%1 — %2, а не последовательный порт. Выберите порт из списка или укажите файл устройства порта, например /dev/ttyUSB0.</source>
+        <translation>%1 is %2, not a serial port. Choose a port from the list, or give the device file of the port, such as /dev/ttyUSB0.</translation>
+    </message>
+    <message>
+        <source>%1 — не последовательный порт</source>
+        <translation>%1 is no serial port</translation>
     </message>
 </context>
 <context>

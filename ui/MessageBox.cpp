@@ -67,6 +67,7 @@ int MessageBoxA(QWidget* owner, const QString& text, const QString& caption, uns
 {
     const ReturnActivation returnActivation;
     QMessageBox box(iconOf(flags), caption, text, QMessageBox::NoButton, owner);
+    box.setTextFormat(Qt::PlainText); // a message may quote a file or a device: never markup
     readAloud(box);
     QPushButton* yes = nullptr;
     QPushButton* no = nullptr;
@@ -116,6 +117,7 @@ void showErrorBox(QWidget* owner, const QString& message, const QString& details
     QMessageBox box(QMessageBox::Critical,
                     QCoreApplication::translate("MessageBox", "Конфигуратор ДУ"),
                     failureSentence(message), QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText); // a message may quote a file or a device: never markup
     readAloud(box);
     QPushButton* ok =
         box.addButton(QCoreApplication::translate("MessageBox", "ОК"), QMessageBox::AcceptRole);

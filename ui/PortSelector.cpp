@@ -29,6 +29,15 @@ protected:
     }
 };
 
+// A tooltip that holds what a device calls itself. Qt takes a tooltip with anything like a tag
+// in it for markup, so the tooltip is made markup here, with the text escaped: it then shows
+// as it stands, lines and all.
+QString plainToolTip(const QString& text)
+{
+    return QStringLiteral("<qt><p style=\"white-space:pre\">") + text.toHtmlEscaped() +
+           QStringLiteral("</p></qt>");
+}
+
 } // namespace
 
 PortSelector::PortSelector(ComboBox* box, TBComPort* port, Teller* tell, PortSystem& system,
@@ -65,7 +74,8 @@ void PortSelector::setPorts(const QStringList& names)
         const QString label = portLabel(info);
         m_box->setItemData(i, label, LabelRole);
         m_box->setItemData(i, label, Qt::AccessibleTextRole);
-        m_box->setItemData(i, portDetails(info), Qt::ToolTipRole);
+        if (const QString details = portDetails(info); !details.isEmpty())
+            m_box->setItemData(i, plainToolTip(details), Qt::ToolTipRole);
         widest =
             std::max(widest, m_box->view()->sizeHintForIndex(m_box->model()->index(i, 0)).width());
     }
@@ -151,6 +161,6 @@ void PortSelector::showCurrent()
     for (const QString& line : {shown, details})
         if (!line.isEmpty())
             tail += QLatin1Char('\n') + line;
-    m_box->setToolTip(m_hint + tail);
+    m_box->setToolTip(tail.isEmpty() ? m_hint : plainToolTip(m_hint + tail));
     m_box->setAccessibleDescription(m_description + tail);
 }

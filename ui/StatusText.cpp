@@ -2,6 +2,7 @@
 #include "StatusText.h"
 
 #include "OutputNumber.h"
+#include "ShownText.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -19,7 +20,7 @@ QString continued(const QString& message)
 
 QString fileName(const QString& path)
 {
-    return QFileInfo(path).fileName();
+    return shownText(QFileInfo(path).fileName());
 }
 
 } // namespace
@@ -157,7 +158,7 @@ QString StatusText::tableLoaded(const QString& path)
 
 QString StatusText::tableRefused(const QString& path, int line)
 {
-    return tr("Файл %1 не загружен: ошибка в строке %2").arg(fileName(path)).arg(line);
+    return tr("Файл %1 не загружен: ошибка в строке %2").arg(fileName(path), QString::number(line));
 }
 
 QString StatusText::tableNotLoaded(const QString& why)

@@ -231,6 +231,35 @@ TEST(CliArguments, SpeaksEnglishToAnEnglishInterface)
 }
 #endif
 
+// What a table file or its name holds reaches the terminal as text: its controls print as \xNN,
+// so that none of them writes the clipboard or clears the screen.
+TEST(CliOutsideText, ControlCharactersPrintAsEscapes)
+{
+    QTemporaryDir dir;
+    QByteArray bad = tableText(fileTable());
+    bad.replace("xxxx1626", "\x1B]52;c;SGk=\x07\x1B[2J");
+    struct Case
+    {
+        QString file;
+        QString shown;
+    };
+    std::vector<Case> cases = {
+        {writeFile(dir, QStringLiteral("bad.rctable"), bad),
+         QStringLiteral("Строка 7 (выход 06): ошибочный код кнопки «\\x1B]52;c;SGk=\\x07\\x1B[2J»")},
+    };
+#ifndef Q_OS_WIN // Windows allows no controls in a file name
+    cases.push_back({dir.filePath(QStringLiteral("t\x1B[2J\u009B1m.rctable")),
+                     QStringLiteral("t\\x1B[2J\\x9B1m.rctable")});
+#endif
+    for (const Case& c : cases) {
+        const CliRun run = runCli({QStringLiteral("write"), QStringLiteral("ttyNONE"), c.file});
+        EXPECT_EQ(run.status, 2);
+        expectOneErrorLine(run, c.shown);
+        EXPECT_FALSE(run.err.contains(QChar(0x1B)) || run.err.contains(QChar(0x9B)))
+            << run.err.toStdString();
+    }
+}
+
 TEST(CliPorts, ListsOneNameALine)
 {
     const CliRun run = runCli({QStringLiteral("ports")});
@@ -252,6 +281,40 @@ protected:
 
     // The simulator's log lines after its path, as far as they have come.
     QStringList logged() const { return sim->lines().mid(1); }
+
+    // Has the simulator send code (again each half second, when `repeat`) until watch prints it;
+    // what watch printed gathers in out.
+    bool watchShows(QProcess& cli, QString& out, const QString& code, bool repeat = true)
+    {
+        const QRegularExpression line(QStringLiteral("(^|\n)\\d\\d:\\d\\d:\\d\\d %1\n").arg(code));
+        const QDeadlineTimer deadline(Deadline);
+        for (bool first = true; !deadline.hasExpired(); first = false) {
+            if (first || repeat)
+                sim->command(QStringLiteral("code ") + code);
+            const QDeadlineTimer round(500);
+            while (!round.hasExpired()) {
+                cli.waitForReadyRead(int(round.remainingTime()));
+                out += QString::fromUtf8(cli.readAllStandardOutput());
+                if (line.match(out).hasMatch())
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    // Ends watch with Ctrl+C, which it ends on with status 0 and nothing on standard error.
+    void endWatch(QProcess& cli)
+    {
+#ifdef Q_OS_WIN
+        cli.kill(); // no console to send Ctrl+C through
+        cli.waitForFinished(Deadline);
+#else
+        ::kill(pid_t(cli.processId()), SIGINT);
+        const CliRun run = finish(cli);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, QString());
+#endif
+    }
 
     QTemporaryDir dir;
     std::unique_ptr<SimProcess> sim;
@@ -513,35 +576,30 @@ TEST_F(CliReceiver, WatchPrintsEachCodeAlsoAfterAStrayByte)
     start(cli, {QStringLiteral("watch"), sim->path()});
     ASSERT_TRUE(sim->waitForLine(QStringLiteral("- opened")));
     QString out;
-    // Sends code until its line shows: a code glued to a stray byte is dropped with it.
-    const auto seen = [&](const QString& code) {
-        const QRegularExpression line(QStringLiteral("(^|\n)\\d\\d:\\d\\d:\\d\\d %1\n").arg(code));
-        const QDeadlineTimer deadline(Deadline);
-        while (!deadline.hasExpired()) {
-            sim->command(QStringLiteral("code ") + code);
-            const QDeadlineTimer round(500);
-            while (!round.hasExpired()) {
-                cli.waitForReadyRead(int(round.remainingTime()));
-                out += QString::fromUtf8(cli.readAllStandardOutput());
-                if (line.match(out).hasMatch())
-                    return true;
-            }
-        }
-        return false;
-    };
-    EXPECT_TRUE(seen(QStringLiteral("12AB00FF"))) << out.toStdString();
+    // A code glued to a stray byte is dropped with it: sent again until its line shows.
+    EXPECT_TRUE(watchShows(cli, out, QStringLiteral("12AB00FF"))) << out.toStdString();
     sim->command(QStringLiteral("raw AA"));
     ASSERT_TRUE(sim->waitForLine(QStringLiteral("> raw AA")));
-    EXPECT_TRUE(seen(QStringLiteral("0000000A"))) << out.toStdString();
-#ifdef Q_OS_WIN
-    cli.kill(); // no console to send Ctrl+C through
-    cli.waitForFinished(Deadline);
-#else
-    ::kill(pid_t(cli.processId()), SIGINT);
-    const CliRun run = finish(cli);
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, QString());
-#endif
+    EXPECT_TRUE(watchShows(cli, out, QStringLiteral("0000000A"))) << out.toStdString();
+    endWatch(cli);
+}
+
+// A far end that floods bytes forming no code never falls silent for 200 ms: what watch gathers
+// is dropped once it is longer than a reply, so memory stays bounded and the next code counts.
+TEST_F(CliReceiver, WatchDropsAFloodOnceItIsLongerThanAReply)
+{
+    startSim();
+    QProcess cli;
+    start(cli, {QStringLiteral("watch"), sim->path()});
+    ASSERT_TRUE(sim->waitForLine(QStringLiteral("- opened")));
+    QString out;
+    ASSERT_TRUE(watchShows(cli, out, QStringLiteral("12AB00FF"))) << out.toStdString();
+    const QString flood = QStringLiteral("AA ").repeated(50).trimmed();
+    sim->command(QStringLiteral("raw ") + flood);
+    ASSERT_TRUE(sim->waitForLine(QStringLiteral("> raw AA AA")));
+    // Sent once, right after the flood: before the silence would have dropped it.
+    EXPECT_TRUE(watchShows(cli, out, QStringLiteral("0000000A"), false)) << out.toStdString();
+    endWatch(cli);
 }
 
 #ifndef Q_OS_WIN

@@ -166,3 +166,22 @@ TEST_F(Reception, AHeldReplyIsHandedBackAndLeavesTheRowsAlone)
     EXPECT_TRUE(receivePiece(buffer, notice, rows, ReplyUse::Hold).noticeTaken);
     EXPECT_EQ(rows.table[3].code, U"12AB00FF");
 }
+
+// The console's accumulator, which no request empties while it watches for codes.
+TEST(Gathering, AFloodThatFormsNoFrameIsDroppedOnceLongerThanAReply)
+{
+    Bytes buffer;
+    for (int i = 0; i < 10000; ++i) {
+        const Gathered gathered = gatherPiece(buffer, Bytes(1 + i % 7, '\xAA'));
+        EXPECT_FALSE(gathered.reply || gathered.notice);
+        ASSERT_LE(buffer.size(), FrameLength);
+    }
+    // Fifty stray bytes, then a code at once: no silence is needed for it to count.
+    buffer.clear();
+    EXPECT_FALSE(gatherPiece(buffer, Bytes(50, '\xAA')).notice);
+    EXPECT_EQ(gatherPiece(buffer, notice).notice, CodeText(U"12AB00FF"));
+    // Exactly a reply is still one, in pieces as whole.
+    EXPECT_FALSE(gatherPiece(buffer, reply().substr(0, 20)).reply);
+    EXPECT_EQ(gatherPiece(buffer, reply().substr(20)).reply, reply());
+    EXPECT_TRUE(buffer.empty());
+}

@@ -55,9 +55,29 @@ TEST(TableFile, CrLfLineEndsAreAccepted)
     EXPECT_TRUE(parseTable(text).ok);
 }
 
+// As Windows Notepad saves UTF-8.
+TEST(TableFile, AByteOrderMarkBeforeTheHeaderIsPassedOver)
+{
+    const std::string text = formatTable(sampleTable()).value;
+    const auto parsed = parseTable("\xEF\xBB\xBF" + text);
+    ASSERT_TRUE(parsed.ok) << parsed.line;
+    EXPECT_EQ(parsed.value, sampleTable());
+    // Only at the start, and only once.
+    EXPECT_EQ(parseTable("\xEF\xBB\xBF\xEF\xBB\xBF" + text).fault, TableFault::BadHeader);
+    EXPECT_EQ(parseTable(withLine(2, "\xEF\xBB\xBF"
+                                     "01 xxxx12AB Переключение 16"))
+                  .fault,
+              TableFault::WrongOutput);
+}
+
 TEST(TableFile, CodesTheFormatCannotCarryAreNotWritten)
 {
-    for (const char32_t* code : {U"FFFFFFF", U"xx xx12AB", U"xx x12AB", U"hello123", U""}) {
+    // Also characters that UTF-8 cannot carry: a surrogate, a value beyond Unicode.
+    const CodeText surrogate{0xD800, 'x', 'x', 'x', '1', '2', 'A', 'B'};
+    const CodeText beyond{0x110000, 'x', 'x', 'x', '1', '2', 'A', 'B'};
+    for (const CodeText& code :
+         {CodeText(U"FFFFFFF"), CodeText(U"xx xx12AB"), CodeText(U"xx x12AB"),
+          CodeText(U"hello123"), CodeText(), surrogate, beyond}) {
         Table t = sampleTable();
         t[4].code = code;
         t[7].code = U"bad"; // only the first is named
@@ -100,6 +120,35 @@ TEST(TableFile, BadFilesAreRefusedNamingTheLineAndWhy)
         {"extra line", good + "13 FFFFFFFF Включение 1\n", 14, F::ExtraLine, 0, ""},
         {"not text", withLine(3, std::string("02 \xFF\xFE\x00\x01 - -", 11)), 3, F::NotText, 2, ""},
         {"bad UTF-8", withLine(2, "01 xxxx12AB \xD0 1"), 2, F::NotText, 1, ""},
+        // What a terminal or a box would act on, and what shows as nothing.
+        {"escape", withLine(9, "08 \x1B[2J12AB - -"), 9, F::BadCode, 8, "\x1B[2J12AB"},
+        {"delete", withLine(9, "08 xx\x7Fx12AB - -"), 9, F::BadCode, 8, "xx\x7Fx12AB"},
+        {"C1 control",
+         withLine(9, "08 x\xC2\x9B"
+                     "2J12AB - -"),
+         9, F::BadCode, 8,
+         "x\xC2\x9B"
+         "2J12AB"},
+        {"right-to-left override", withLine(9, "08 \xE2\x80\xAExxx12AB - -"), 9, F::BadCode, 8,
+         "\xE2\x80\xAExxx12AB"},
+        {"zero-width space",
+         withLine(9, "08 xxx\xE2\x80\x8B"
+                     "12AB - -"),
+         9, F::BadCode, 8,
+         "xxx\xE2\x80\x8B"
+         "12AB"},
+        {"soft hyphen",
+         withLine(9, "08 xxx\xC2\xAD"
+                     "12AB - -"),
+         9, F::BadCode, 8,
+         "xxx\xC2\xAD"
+         "12AB"},
+        {"tag character",
+         withLine(9, "08 xxx\xF3\xA0\x80\x81"
+                     "12AB - -"),
+         9, F::BadCode, 8,
+         "xxx\xF3\xA0\x80\x81"
+         "12AB"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -8,6 +8,7 @@
 #include <QSerialPort>
 #include <QSerialPortInfo>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -144,6 +145,58 @@ INSTANTIATE_TEST_SUITE_P(Names, MissingDeviceTest,
                                            MissingCase{"DevicePath", "/dev/rc-no-such-tty"},
                                            MissingCase{"RelativePath", "no-such-dir/ttyS0"}),
                          [](const auto& info) { return std::string(info.param.what); });
+
+// Names no device file can have: Qt answers them as a port held by another program.
+TEST(ImpossibleNames, AreReportedAsNonexistent)
+{
+    QTemporaryDir dir;
+    QFile::link(dir.filePath("b"), dir.filePath("a"));
+    QFile::link(dir.filePath("a"), dir.filePath("b"));
+    const QString names[] = {
+        QString(100000, 'x'),                  // far longer than any path
+        "/dev/" + QString(300, 'x'),           // one part longer than a file name
+        QString("/dev/" + QString(4090, 'x')), // the whole path too long
+        "/etc/passwd/ttyS0",                   // through a plain file
+        dir.filePath("a"),                     // a loop of links
+        QString::fromUtf16(u"tty\u0000S0", 6), // a zero byte
+    };
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.left(40).toStdString());
+        TBComPort port;
+        port.SetPort(name);
+        EXPECT_EQ(failureOf([&] { port.Open(); }), NotFound);
+        EXPECT_FALSE(port.Connected());
+    }
+}
+
+// A path that opens but is no serial port keeps the open's message, and the details say what
+// the path is instead.
+TEST(NotASerialPort, KeepsTheMessageAndTheDetailsSayWhatThePathIs)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath("plain"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const std::pair<QString, QString> cases[] = {
+        {dir.path(), dir.path() + " — папка, а не последовательный порт."},
+        {file.fileName(), file.fileName() + " — обычный файл, а не последовательный порт."},
+        {"/dev/null", "/dev/null — устройство другого рода (mem), а не последовательный порт."},
+    };
+    for (const auto& [path, details] : cases) {
+        SCOPED_TRACE(path.toStdString());
+        TBComPort port;
+        port.SetPort(path);
+        try {
+            port.Open();
+            ADD_FAILURE() << "opened";
+        } catch (const ESerialError& e) {
+            EXPECT_EQ(e.message(), QString("Ошибка функции SetupComm"));
+            EXPECT_TRUE(e.diagnosis().details.startsWith(details))
+                << e.diagnosis().details.toStdString();
+        }
+        EXPECT_FALSE(port.Connected());
+    }
+}
 
 TEST_F(PortTest, PortHeldByAnotherOpenIsBusy)
 {

@@ -142,6 +142,7 @@ struct HeldCase
     std::function<void(Fixture&)> make;
     QString details;
     QString brief;
+    QString device = "/dev/ttyUSB0";
 };
 
 std::ostream& operator<<(std::ostream& os, const HeldCase& c)
@@ -156,7 +157,8 @@ TEST_P(Held, NamesTheHolderWhereItCanBeSeen)
 {
     Fixture f;
     GetParam().make(f);
-    const Diagnosis d = diagnoseHeld(f.root(), "ttyUSB0", "/dev/ttyUSB0");
+    const QString device = GetParam().device;
+    const Diagnosis d = diagnoseHeld(f.root(), device.mid(5), device);
     EXPECT_EQ(d.details, GetParam().details);
     EXPECT_EQ(d.brief, GetParam().brief);
 }
@@ -225,6 +227,44 @@ INSTANTIATE_TEST_SUITE_P(
                  "Файл блокировки /var/lock/LCK..ttyUSB0 остался от программы, которой уже нет "
                  "(pid 31337). Удалите его:\nsudo rm /var/lock/LCK..ttyUSB0",
                  "Порт ttyUSB0 заперт старым файлом блокировки"},
+        // Qt names the lock of a device below a folder by its path: LCK..pts_1 for /dev/pts/1.
+        HeldCase{"QtLockFileOfAPseudoTerminal",
+                 [](Fixture& f) {
+                     f.write("run/lock/LCK..pts_1", "      4242\n");
+                     f.write("proc/4242/comm", "minicom\n");
+                 },
+                 "Порт держит программа minicom (pid 4242). Закройте её и откройте порт снова.",
+                 "Порт pts/1 занят программой minicom (pid 4242)", "/dev/pts/1"},
+        // A link by ID: locked by Qt under the link's path, or by a program that opened the
+        // device it leads to under that device's name.
+        HeldCase{"QtLockFileOfALinkByID",
+                 [](Fixture& f) {
+                     f.link("../../ttyUSB0", "dev/serial/by-id/usb-1a86_USB_Serial-if00-port0");
+                     f.write("run/lock/LCK..serial_by-id_usb-1a86_USB_Serial-if00-port0", "4242\n");
+                     f.write("proc/4242/comm", "minicom\n");
+                 },
+                 "Порт держит программа minicom (pid 4242). Закройте её и откройте порт снова.",
+                 "Порт serial/by-id/usb-1a86_USB_Serial-if00-port0 занят программой minicom "
+                 "(pid 4242)",
+                 "/dev/serial/by-id/usb-1a86_USB_Serial-if00-port0"},
+        HeldCase{"LockFileOfTheDeviceALinkLeadsTo",
+                 [](Fixture& f) {
+                     f.link("../../ttyUSB0", "dev/serial/by-id/usb-1a86_USB_Serial-if00-port0");
+                     f.write("var/lock/LCK..ttyUSB0", "4242\n");
+                     f.write("proc/4242/comm", "minicom\n");
+                 },
+                 "Порт держит программа minicom (pid 4242). Закройте её и откройте порт снова.",
+                 "Порт serial/by-id/usb-1a86_USB_Serial-if00-port0 занят программой minicom "
+                 "(pid 4242)",
+                 "/dev/serial/by-id/usb-1a86_USB_Serial-if00-port0"},
+        // A "%1" in what a process calls itself is part of its name.
+        HeldCase{"ProgramNameWithAPlaceholder",
+                 [](Fixture& f) {
+                     f.write("var/lock/LCK..ttyUSB0", "4242\n");
+                     f.write("proc/4242/comm", "evil%1\n");
+                 },
+                 "Порт держит программа evil%1 (pid 4242). Закройте её и откройте порт снова.",
+                 "Порт ttyUSB0 занят программой evil%1 (pid 4242)"},
         HeldCase{"NobodyToBeSeen",
                  [](Fixture& f) {
                      f.write("var/lock/LCK..ttyUSB1", "4242\n");
@@ -318,6 +358,33 @@ TEST(Vanished, BrlttysRuleForTheAdapterIsNamedWithTheWayOut)
     EXPECT_FALSE(diagnoseVanished(f.root(), adapter("2e8a", "000a"), 800ms).found());
     EXPECT_FALSE(diagnoseVanished(f.root(), adapter("1a86", "7523"), 30s).found());
     EXPECT_FALSE(diagnoseVanished(f.root(), adapter("", ""), 800ms).found());
+}
+
+// udev reads a rule file of one name from the first folder that has it: /etc, /run, /usr/lib.
+TEST(Vanished, ARuleMaskedInAnEarlierFolderIsNotBlamed)
+{
+    const auto blamed = [](Fixture& f) {
+        return diagnoseVanished(f.root(), adapter("1a86", "7523"), 800ms).details;
+    };
+    for (const char* folder : {"etc", "run"}) {
+        SCOPED_TRACE(folder);
+        Fixture f;
+        f.write("usr/lib/udev/rules.d/85-brltty.rules", BrlttyRules);
+        const QString mask = QString("%1/udev/rules.d/85-brltty.rules").arg(folder);
+        f.link("/dev/null", mask);
+        EXPECT_EQ(blamed(f), QString());
+        // A file of the same name that still claims the adapter is the one named.
+        ASSERT_TRUE(QFile::remove(f.root() + '/' + mask));
+        f.write(mask, BrlttyRules);
+        EXPECT_TRUE(blamed(f).contains(
+            QString("правило udev /%1/udev/rules.d/85-brltty.rules ").arg(folder)))
+            << blamed(f).toStdString();
+    }
+    // A mask of another name masks nothing.
+    Fixture f;
+    f.write("usr/lib/udev/rules.d/85-brltty.rules", BrlttyRules);
+    f.link("/dev/null", "etc/udev/rules.d/86-brltty.rules");
+    EXPECT_TRUE(blamed(f).contains("правило udev /usr/lib/udev/rules.d/85-brltty.rules "));
 }
 
 TEST(Vanished, WithoutBrlttysRulesFindsNothing)

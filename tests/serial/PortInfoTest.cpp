@@ -134,7 +134,20 @@ INSTANTIATE_TEST_SUITE_P(
                         },
                         "ttyUSB0", "ttyUSB0 — " + QString(63, 'x') + QChar(0x2026) + " (1a86:7523)",
                         QString(63, 'x') + QChar(0x2026) + " (1a86:7523)",
-                        QString(63, 'x') + QChar(0x2026) + " (1a86:7523)\nдрайвер ch341"}));
+                        QString(63, 'x') + QChar(0x2026) + " (1a86:7523)\nдрайвер ch341"},
+        // A right-to-left override would turn what follows it around: it goes, as do
+        // zero-width characters; a character beyond the first plane is never cut in half.
+        DescriptionCase{
+            "FormatCharactersAndWideCharacters",
+            [](FakeSysfs& t) {
+                t.addUsb("ttyUSB0", with(Ch340, [](FakeUsb& u) {
+                             u.manufacturer = "Qin\xE2\x80\xAEgneH\xE2\x80\x8B";
+                             u.product = QByteArray(62, 'x') + "\xF0\x9F\x98\x80yz";
+                         }));
+            },
+            "ttyUSB0", "ttyUSB0 — QingneH " + QString(62, 'x') + QChar(0x2026) + " (1a86:7523)",
+            QString(62, 'x') + QChar(0x2026) + " (1a86:7523)",
+            "QingneH " + QString(62, 'x') + QChar(0x2026) + " (1a86:7523)\nдрайвер ch341"}));
 
 TEST(SysfsPorts, ListsTheTtysWithADeviceAndAUart)
 {

@@ -3,8 +3,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -134,6 +136,15 @@ bool answerBox(QMessageBox* target, const QString& choice)
     return !box || !box->isVisible();
 }
 
+QString toolTipShown(const QString& toolTip)
+{
+    if (!Qt::mightBeRichText(toolTip))
+        return toolTip;
+    QTextDocument document;
+    document.setHtml(toolTip);
+    return document.toPlainText();
+}
+
 QMessageBox* openBox(const QString& caption)
 {
     for (QMessageBox* box : shownBoxes())
@@ -184,6 +195,9 @@ void Boxes::poll()
     seen.modality = box->windowModality();
     seen.owned = box->parentWidget() != nullptr;
     seen.windowUsable = takesInput(m_mainWindow);
+    if (const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+        seen.richText = label->textFormat() == Qt::RichText ||
+                        (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
     m_seen.push_back(seen);
 
     // Answered from an event of its own, so that this polling timer keeps running while the

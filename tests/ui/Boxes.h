@@ -28,6 +28,7 @@ struct SeenBox
     Qt::WindowModality modality = Qt::NonModal;
     bool owned = false;        // it has a parent window
     bool windowUsable = false; // the main window took input while the box was open
+    bool richText = false;     // the box's text is shown as markup, not as it stands
 };
 
 // True when window takes keyboard input through the window system: a window blocked by a modal
@@ -41,6 +42,9 @@ void clickThroughWindow(QWidget* widget);
 // "Return" (that key), or "Close" (the window's close button). A box that a modal box blocks
 // refuses each of them. True when the box has closed.
 bool answerBox(QMessageBox* box, const QString& choice);
+
+// A tooltip as it shows: the text of its markup, or the text itself when Qt takes it as plain.
+QString toolTipShown(const QString& toolTip);
 
 // The visible message box with this caption, or null.
 QMessageBox* openBox(const QString& caption);

@@ -65,12 +65,13 @@ TEST_F(PortList, EntriesSayWhatEachPortIsWhileTheTextStaysTheName)
               (QStringList{"ttyS0 — встроенный порт",
                            "ttyUSB0 — QinHeng CH340 serial converter (1a86:7523)"}));
     EXPECT_EQ(box->currentText(), QString("ttyS0"));
-    EXPECT_EQ(box->toolTip(), QString("Выбор порта\nttyS0\nвстроенный порт\nдрайвер serial8250"));
+    EXPECT_EQ(toolTipShown(box->toolTip()),
+              QString("Выбор порта\nttyS0\nвстроенный порт\nдрайвер serial8250"));
 
     box->setCurrentIndex(1);
     EXPECT_EQ(box->currentText(), QString("ttyUSB0"));
     EXPECT_EQ(box->lineEdit()->text(), QString("ttyUSB0"));
-    EXPECT_EQ(box->toolTip(),
+    EXPECT_EQ(toolTipShown(box->toolTip()),
               QString("Выбор порта\nttyUSB0\nQinHeng CH340 serial converter (1a86:7523)\n"
                       "драйвер ch341"));
     EXPECT_TRUE(box->accessibleDescription().endsWith(
@@ -80,7 +81,7 @@ TEST_F(PortList, EntriesSayWhatEachPortIsWhileTheTextStaysTheName)
     // A path typed or given, wider than the field shows, is told whole.
     box->lineEdit()->selectAll();
     QTest::keyClicks(box->lineEdit(), "/dev/pts/0");
-    EXPECT_EQ(box->toolTip(), QString("Выбор порта\n/dev/pts/0"));
+    EXPECT_EQ(toolTipShown(box->toolTip()), QString("Выбор порта\n/dev/pts/0"));
     EXPECT_EQ(box->accessibleDescription(),
               QString("Последовательный порт, к которому подключён приёмник\n/dev/pts/0"));
     box->setCurrentIndex(1);
@@ -100,6 +101,24 @@ TEST_F(PortList, EntriesSayWhatEachPortIsWhileTheTextStaysTheName)
     window->BComPort1->setLine(std::move(line.line));
     window->SpeedButton1->click();
     EXPECT_EQ(line.state->name, QString("ttyUSB0"));
+}
+
+// What a device calls itself is shown as it stands, in the selector's tooltip and the entry's.
+TEST_F(PortList, ADeviceStringLikeMarkupShowsAsItStands)
+{
+    const FakeUsb odd{
+        "1a86", "7523", "<b>Maker</b> & Co", "<a href='http://example.org/'>CH340</a> &lt;x&gt;",
+        "",     "ch341"};
+    tree.addUsb("ttyUSB1", odd);
+    emit watch->changed();
+    ComboBox* box = window->ComboBox25;
+    box->setCurrentIndex(2);
+    ASSERT_EQ(box->currentText(), QString("ttyUSB1"));
+    const QString shown = "<b>Maker</b> & Co <a href='http://example.org/'>CH340</a> &lt;x&gt; "
+                          "(1a86:7523)\nдрайвер ch341";
+    EXPECT_EQ(toolTipShown(box->toolTip()), "Выбор порта\nttyUSB1\n" + shown);
+    EXPECT_EQ(toolTipShown(box->itemData(2, Qt::ToolTipRole).toString()), shown);
+    EXPECT_TRUE(box->accessibleDescription().endsWith("\n" + shown));
 }
 
 TEST_F(PortList, PlugAndUnplugAreFollowedAndTold)

@@ -284,6 +284,24 @@ TEST_F(TableFileWindow, AFileDroppedAnywhereLoadsAndItsPathGoesIntoNoField)
     EXPECT_EQ(status(), "Таблица загружена из dropped.rctable (в приёмник не записана)");
 }
 
+// What a file holds, and its name, are shown as they stand: a link is no link, and a "%1" in
+// the name is part of the name.
+TEST_F(TableFileWindow, OutsideTextInARefusalIsShownAsItStands)
+{
+    // A no-break space keeps the tag one field.
+    const std::string link = "<a\xC2\xA0href='http://example.org/'>нажмите</a>";
+    const QString path = dir.filePath("t%1.rctable");
+    writeFile(path, QByteArray::fromStdString(withLine(8, "07 FFFFFFFF " + link + " 3")));
+    fake.path = path;
+    Boxes boxes({}, &window);
+    window.MenuItem2->trigger();
+    ASSERT_EQ(boxes.seen().size(), 1u);
+    EXPECT_EQ(boxes.first().text, QString("Строка 8 (выход 07): неизвестное действие «%1»")
+                                      .arg(QString::fromStdString(link)));
+    EXPECT_FALSE(boxes.first().richText);
+    EXPECT_EQ(status(), QString("Файл t%1.rctable не загружен: ошибка в строке 8"));
+}
+
 TEST_F(TableFileWindow, ACodeTheFileCannotCarryIsNamedAndNothingIsWritten)
 {
     fake.path = dir.filePath("t.rctable");
