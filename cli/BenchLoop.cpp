@@ -306,17 +306,18 @@ void BenchLoop::report(const QString& name, const QString& serial, const QString
     // The log first: a terminal that has gone (a closed pipe) must not cost the unit its row.
     m_log.write({time, name, serial, result});
     ++(failure.isEmpty() ? m_done : m_failed);
-    if (m_arguments.json)
+    if (m_arguments.json) {
         writeJson("unit", {{QStringLiteral("time"), time},
                            {QStringLiteral("port"), name},
                            {QStringLiteral("serial_number"), textOrNull(serial)},
                            {QStringLiteral("backup"), QJsonValue()},
                            {QStringLiteral("done"), failure.isEmpty()},
                            {QStringLiteral("failure"), textOrNull(failure)}});
-    else if (failure.isEmpty())
+    } else {
+        if (!failure.isEmpty())
+            writeBell();
         writeOut(line + QLatin1Char('\n'));
-    else
-        writeOut(QLatin1Char('\a') + line + QLatin1Char('\n'));
+    }
 }
 
 ExitStatus BenchLoop::run()

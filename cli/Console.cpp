@@ -128,21 +128,44 @@ void handleAlarm(int)
 
 } // namespace
 
-// Whatever outside text a line holds, no control reaches the terminal but the line end.
-bool writeOut(const QString& text)
+namespace {
+
+// Text as it stands, to the sink when there is one. False when standard output did not take
+// it whole; the first such failure is kept.
+bool writeRaw(ConsoleStream stream, const QString& text)
 {
     if (sink) {
-        sink(ConsoleStream::Out, text);
+        sink(stream, text);
         return true;
     }
+    const bool out = stream == ConsoleStream::Out;
 #ifdef Q_OS_WIN
-    const QString why = write(STD_OUTPUT_HANDLE, shownLines(text));
+    const QString why = write(out ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE, text);
 #else
-    const QString why = write(stdout, shownLines(text));
+    const QString why = write(out ? stdout : stderr, text);
 #endif
+    if (!out)
+        return true;
     if (!why.isEmpty() && outputWhy.isEmpty())
         outputWhy = why;
     return why.isEmpty();
+}
+
+} // namespace
+
+bool writeOut(const QString& text)
+{
+    return writeRaw(ConsoleStream::Out, shownLines(text));
+}
+
+void writeBell()
+{
+    writeRaw(ConsoleStream::Out, QStringLiteral("\a"));
+}
+
+void writeError(const QString& text)
+{
+    writeRaw(ConsoleStream::Error, shownLines(text));
 }
 
 bool outputFailed()
@@ -153,19 +176,6 @@ bool outputFailed()
 QString outputFailure()
 {
     return outputWhy;
-}
-
-void writeError(const QString& text)
-{
-    if (sink) {
-        sink(ConsoleStream::Error, text);
-        return;
-    }
-#ifdef Q_OS_WIN
-    write(STD_ERROR_HANDLE, shownLines(text));
-#else
-    write(stderr, shownLines(text));
-#endif
 }
 
 void redirectStreams(ConsoleSink to)

@@ -8,11 +8,14 @@
 
 // Writes text to standard output or standard error at once: UTF-8 to a file or a pipe, and on
 // Windows through the console's own wide-character call when the stream is a console, so that
-// Russian shows whatever the console's code page.
-// writeOut is false when standard output did not take the whole text; from the first such
-// failure on, outputFailed() holds and outputFailure() says why, in the system's words.
+// Russian shows whatever the console's code page. Whatever outside text a line holds, no control
+// reaches the terminal but the line end: the others are written as \xNN. writeOut is false when
+// standard output did not take the whole text; from the first such failure on, outputFailed() holds
+// and outputFailure() says why, in the system's words.
 bool writeOut(const QString& text);
 void writeError(const QString& text);
+// The terminal's bell on standard output: the one control the program sends of its own.
+void writeBell();
 // writeOut of line and a line end.
 void writeLine(const QString& line);
 bool outputFailed();
