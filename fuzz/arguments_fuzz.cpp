@@ -3,17 +3,12 @@
 // "--" answers whatever else the line holds; a line taken to run, written out again in a plain
 // form, parses to the same command, port, file, log and --verify.
 #include "Arguments.h"
+#include "Check.h"
 
 #include <cstdint>
 #include <cstdlib>
 
 namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 const char* nameOf(CliCommand command)
 {

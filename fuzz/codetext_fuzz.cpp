@@ -2,6 +2,7 @@
 // characters, four bytes each. Checks: the check accepts exactly the 8-character texts whose
 // characters 5 to 8 are hexadecimal digits; every pair converts to 0..255; an accepted text
 // contributes the two bytes that characters 5 to 8 spell.
+#include "Check.h"
 #include "Frames.h"
 #include "HexText.h"
 #include "StartRows.h"
@@ -14,12 +15,6 @@
 using namespace rc;
 
 namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 int digit(char32_t c)
 {

@@ -4,6 +4,7 @@
 // character and no half of a surrogate pair, has single blanks between words, is at most 64
 // characters and cleans to itself; the reader never reads past the value and gives its strings
 // as they stand; a description's IDs are four lowercase hexadecimal digits or nothing.
+#include "Check.h"
 #include "PortInfo.h"
 
 #include <QRegularExpression>
@@ -14,12 +15,6 @@
 #include <vector>
 
 namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 void checkClean(const QString& text)
 {

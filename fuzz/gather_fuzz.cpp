@@ -4,22 +4,13 @@
 //  - a piece that completes exactly 49 bytes starting with 49 hands back exactly that reply;
 //  - one that completes exactly 5 bytes starting with 5 hands back that notice's code;
 //  - otherwise nothing is handed back, and the bytes stay unless they grew past a reply.
+#include "Check.h"
 #include "Reception.h"
 
 #include <cstdint>
 #include <cstdlib>
 
 using namespace rc;
-
-namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -4,6 +4,7 @@
 //  - a piece that completes exactly 5 bytes starting with 5 lands in the focused field only;
 //  - nothing else changes a row;
 //  - the write frame built afterwards has 49 bytes and starts with 0x32.
+#include "Check.h"
 #include "Frames.h"
 #include "HexText.h"
 #include "Reception.h"
@@ -15,12 +16,6 @@
 using namespace rc;
 
 namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 // The rows a reply must produce, computed from the frame layout alone.
 rc::TableRows expectedAfterReply(const Bytes& reply)

@@ -1,21 +1,12 @@
 // Arbitrary lines as the simulator's commands. Checks: a command to send has bytes (a notice
 // exactly 05 and four bytes), and the same command written out again in its plain form parses
 // to the same bytes; a refusal says why.
+#include "Check.h"
 #include "Command.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-
-namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

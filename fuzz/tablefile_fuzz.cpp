@@ -3,6 +3,7 @@
 //  - a refusal names a line from 1 and a fault;
 //  - rows made from the bytes either format, and read back equal, or are refused as BadCode at
 //    the line of the output named.
+#include "Check.h"
 #include "TableFile.h"
 
 #include <cstdint>
@@ -12,12 +13,6 @@
 using namespace rc;
 
 namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 // Twelve rows from the bytes: per row an action and a time byte, then eight characters of
 // three bytes each (any value up to 0xFFFFFF, so also beyond Unicode and its surrogates).
