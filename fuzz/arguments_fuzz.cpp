@@ -67,19 +67,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     switch (parsed.action) {
     case CliArguments::Action::Bad:
-        check(!asked && !parsed.error.isEmpty());
+        RC_CHECK(!asked && !parsed.error.isEmpty());
         break;
     case CliArguments::Action::Help:
     case CliArguments::Action::Version:
-        check(asked && parsed.error.isEmpty());
-        check(!usageText(parsed.command).isEmpty());
+        RC_CHECK(asked && parsed.error.isEmpty());
+        RC_CHECK(!usageText(parsed.command).isEmpty());
         break;
     case CliArguments::Action::Run: {
-        check(!asked && parsed.error.isEmpty() && parsed.command != CliCommand::None);
+        RC_CHECK(!asked && parsed.error.isEmpty() && parsed.command != CliCommand::None);
         const CliArguments again = parseArguments(plainForm(parsed));
-        check(again.action == CliArguments::Action::Run && again.command == parsed.command);
-        check(again.port == parsed.port && again.file == parsed.file);
-        check(again.logFile == parsed.logFile && again.verify == parsed.verify);
+        RC_CHECK(again.action == CliArguments::Action::Run && again.command == parsed.command);
+        RC_CHECK(again.port == parsed.port && again.file == parsed.file);
+        RC_CHECK(again.logFile == parsed.logFile && again.verify == parsed.verify);
         break;
     }
     }

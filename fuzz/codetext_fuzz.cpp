@@ -39,22 +39,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool expected = text.size() == 8;
     for (std::size_t i = 4; expected && i < 8; ++i)
         expected = digit(text[i]) >= 0;
-    check(isSendableCode(text) == expected);
+    RC_CHECK(isSendableCode(text) == expected);
 
     for (std::size_t i = 0; i + 1 < text.size(); ++i) {
         const int value = hexPairValue(text[i], text[i + 1]);
-        check(value >= 0 && value <= 255);
+        RC_CHECK(value >= 0 && value <= 255);
         const int hi = digit(text[i]), lo = digit(text[i + 1]);
-        check(value == std::max(hi, 0) * 16 + std::max(lo, 0));
+        RC_CHECK(value == std::max(hi, 0) * 16 + std::max(lo, 0));
     }
 
     rc::TableRows rows = startRows();
     rows.table[0].code = text;
     const Bytes frame = buildWriteFrame(rows);
-    check(frame.size() == FrameLength);
+    RC_CHECK(frame.size() == FrameLength);
     if (expected) {
-        check(static_cast<std::uint8_t>(frame[1]) == digit(text[4]) * 16 + digit(text[5]));
-        check(static_cast<std::uint8_t>(frame[2]) == digit(text[6]) * 16 + digit(text[7]));
+        RC_CHECK(static_cast<std::uint8_t>(frame[1]) == digit(text[4]) * 16 + digit(text[5]));
+        RC_CHECK(static_cast<std::uint8_t>(frame[2]) == digit(text[6]) * 16 + digit(text[7]));
     }
     return 0;
 }

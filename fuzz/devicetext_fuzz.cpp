@@ -3,7 +3,8 @@
 // of a port's description. Checks: a cleaned text holds no control, format or replacement
 // character and no half of a surrogate pair, has single blanks between words, is at most 64
 // characters and cleans to itself; the reader never reads past the value and gives its strings
-// as they stand; a description's IDs are four lowercase hexadecimal digits or nothing.
+// as the runs between its zeros; a description's IDs are four lowercase hexadecimal digits or
+// nothing.
 #include "Check.h"
 #include "PortInfo.h"
 
@@ -18,17 +19,17 @@ namespace {
 
 void checkClean(const QString& text)
 {
-    check(text.size() <= 64 && text == text.simplified());
+    RC_CHECK(text.size() <= 64 && text == text.simplified());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
-        check(c.category() != QChar::Other_Control && c.category() != QChar::Other_Format &&
-              c != QChar::ReplacementCharacter);
+        RC_CHECK(c.category() != QChar::Other_Control && c.category() != QChar::Other_Format &&
+                 c != QChar::ReplacementCharacter);
         if (c.isHighSurrogate())
-            check(i + 1 < text.size() && text[i + 1].isLowSurrogate());
+            RC_CHECK(i + 1 < text.size() && text[i + 1].isLowSurrogate());
         if (c.isLowSurrogate())
-            check(i > 0 && text[i - 1].isHighSurrogate());
+            RC_CHECK(i > 0 && text[i - 1].isHighSurrogate());
     }
-    check(cleanDeviceText(text) == text);
+    RC_CHECK(cleanDeviceText(text) == text);
 }
 
 bool isId(const QString& id)
@@ -54,20 +55,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     for (const bool multi : {false, true}) {
         const QStringList strings = registryStrings(value.data(), units, multi);
-        check(multi || strings.size() <= 1);
-        const QString joined = strings.join(QChar(0));
-        check(std::size_t(joined.size()) <= units);
-        check(joined.isEmpty() ||
-              std::memcmp(joined.utf16(), value.data(), std::size_t(joined.size()) * 2) == 0);
-        for (const QString& s : strings)
-            check(!s.isEmpty() && !s.contains(QChar(0)));
+        RC_CHECK(multi || strings.size() <= 1);
+        // Each string is a run of the value without zeros, unit for unit, ended by a zero or
+        // the value's end.
+        std::size_t at = 0;
+        for (const QString& s : strings) {
+            RC_CHECK(!s.isEmpty() && at + std::size_t(s.size()) <= units);
+            RC_CHECK(std::memcmp(s.utf16(), value.data() + at, std::size_t(s.size()) * 2) == 0);
+            RC_CHECK(!s.contains(QChar(0)));
+            at += std::size_t(s.size());
+            RC_CHECK(at == units || value[at] == 0);
+            ++at;
+        }
     }
 
     const QStringList parts = wide.split(QChar(0));
     const PortInfo info = portInfoFromSetupApi(parts.value(0), parts.value(1), parts.mid(2, 3),
                                                parts.value(5), parts.value(6));
-    check(isId(info.vendorId) && isId(info.productId));
-    check(info.vendorId.isEmpty() == info.productId.isEmpty());
+    RC_CHECK(isId(info.vendorId) && isId(info.productId));
+    RC_CHECK(info.vendorId.isEmpty() == info.productId.isEmpty());
     for (const QString& text : {info.product, info.serialNumber, info.driver})
         checkClean(text);
     portDescription(info);

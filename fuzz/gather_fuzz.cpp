@@ -23,14 +23,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
         const Bytes joined = accumulator + piece;
         const Gathered gathered = gatherPiece(accumulator, piece);
-        check(accumulator.size() <= FrameLength);
+        RC_CHECK(accumulator.size() <= FrameLength);
         if (joined.size() == FrameLength && std::uint8_t(joined[0]) == FrameLength) {
-            check(gathered.reply == joined && !gathered.notice && accumulator.empty());
+            RC_CHECK(gathered.reply == joined && !gathered.notice && accumulator.empty());
         } else if (joined.size() == NoticeLength && std::uint8_t(joined[0]) == NoticeLength) {
-            check(!gathered.reply && gathered.notice == noticeCode(joined) && accumulator.empty());
+            RC_CHECK(!gathered.reply && gathered.notice == noticeCode(joined) &&
+                     accumulator.empty());
         } else {
-            check(!gathered.reply && !gathered.notice);
-            check(accumulator == (joined.size() > FrameLength ? Bytes() : joined));
+            RC_CHECK(!gathered.reply && !gathered.notice);
+            RC_CHECK(accumulator == (joined.size() > FrameLength ? Bytes() : joined));
         }
     }
     return 0;

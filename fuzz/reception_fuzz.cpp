@@ -54,25 +54,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const ReceiveResult result = receivePiece(accumulator, piece, rows);
 
         if (joined.size() == 49 && static_cast<std::uint8_t>(joined[0]) == 49) {
-            check(result.replyApplied && accumulator.empty());
-            check(rows.table == expectedAfterReply(joined).table);
+            RC_CHECK(result.replyApplied && accumulator.empty());
+            RC_CHECK(rows.table == expectedAfterReply(joined).table);
         } else if (joined.size() == 5 && static_cast<std::uint8_t>(joined[0]) == 5) {
-            check(result.noticeTaken && accumulator.empty());
+            RC_CHECK(result.noticeTaken && accumulator.empty());
             for (int n = 1; n <= OutputCount; ++n) {
                 const bool focused = n == rows.focusedCode;
-                check(rows.table[n - 1].code ==
-                      (focused ? noticeCode(joined) : before[n - 1].code));
-                check(rows.table[n - 1].action == before[n - 1].action);
-                check(rows.table[n - 1].time == before[n - 1].time);
+                RC_CHECK(rows.table[n - 1].code ==
+                         (focused ? noticeCode(joined) : before[n - 1].code));
+                RC_CHECK(rows.table[n - 1].action == before[n - 1].action);
+                RC_CHECK(rows.table[n - 1].time == before[n - 1].time);
             }
         } else {
-            check(!result.replyApplied && !result.noticeTaken);
-            check(accumulator == joined);
-            check(rows.table == before);
+            RC_CHECK(!result.replyApplied && !result.noticeTaken);
+            RC_CHECK(accumulator == joined);
+            RC_CHECK(rows.table == before);
         }
 
         const Bytes frame = buildWriteFrame(rows);
-        check(frame.size() == FrameLength && static_cast<std::uint8_t>(frame[0]) == 0x32);
+        RC_CHECK(frame.size() == FrameLength && static_cast<std::uint8_t>(frame[0]) == 0x32);
     }
     return 0;
 }

@@ -16,22 +16,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const sim::Command command = sim::parseCommand(line);
     switch (command.kind) {
     case sim::Command::Send: {
-        check(!command.bytes.empty());
+        RC_CHECK(!command.bytes.empty());
         std::string again;
         if (command.name == "notice") {
-            check(command.bytes.size() == 5 && command.bytes[0] == 5);
+            RC_CHECK(command.bytes.size() == 5 && command.bytes[0] == 5);
             again = "code " + rc::hexText(command.bytes.substr(1));
             again.erase(std::remove(again.begin() + 5, again.end(), ' '), again.end());
         } else {
-            check(command.name == "raw");
+            RC_CHECK(command.name == "raw");
             again = "raw " + rc::hexText(command.bytes);
         }
         const sim::Command reparsed = sim::parseCommand(again);
-        check(reparsed.kind == sim::Command::Send && reparsed.bytes == command.bytes);
+        RC_CHECK(reparsed.kind == sim::Command::Send && reparsed.bytes == command.bytes);
         break;
     }
     case sim::Command::Bad:
-        check(!command.error.empty());
+        RC_CHECK(!command.error.empty());
         break;
     default:
         break;

@@ -42,26 +42,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const TableResult<Table> parsed = parseTable(text);
     if (parsed.ok) {
         const TableResult<std::string> formatted = formatTable(parsed.value);
-        check(formatted.ok);
+        RC_CHECK(formatted.ok);
         const TableResult<Table> again = parseTable(formatted.value);
-        check(again.ok && again.value == parsed.value);
+        RC_CHECK(again.ok && again.value == parsed.value);
     } else {
-        check(parsed.line >= 1 && parsed.fault != TableFault::None);
+        RC_CHECK(parsed.line >= 1 && parsed.fault != TableFault::None);
     }
 
     const Table table = rowsOf(data, size);
     const TableResult<std::string> formatted = formatTable(table);
     if (formatted.ok) {
         const TableResult<Table> back = parseTable(formatted.value);
-        check(back.ok);
+        RC_CHECK(back.ok);
         for (int n = 0; n < OutputCount; ++n) {
-            check(back.value[n].code == table[n].code);
-            check(back.value[n].action == selectorIndex(table[n].action, ActionItemCount));
-            check(back.value[n].time == selectorIndex(table[n].time, TimeItemCount));
+            RC_CHECK(back.value[n].code == table[n].code);
+            RC_CHECK(back.value[n].action == selectorIndex(table[n].action, ActionItemCount));
+            RC_CHECK(back.value[n].time == selectorIndex(table[n].time, TimeItemCount));
         }
     } else {
-        check(formatted.fault == TableFault::BadCode && formatted.value.empty());
-        check(formatted.line == formatted.output + 1);
+        RC_CHECK(formatted.fault == TableFault::BadCode && formatted.value.empty());
+        RC_CHECK(formatted.line == formatted.output + 1);
     }
     return 0;
 }

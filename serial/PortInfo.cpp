@@ -91,7 +91,8 @@ QString cleanDeviceText(const QString& text)
     clean.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
-        const bool pair = c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        const bool pair =
+            c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
         const char32_t u = pair ? QChar::surrogateToUcs4(c, text[i + 1]) : c.unicode();
         // Format characters are invisible and turn or join the text around them: they go.
         if (QChar::category(u) == QChar::Other_Format) {
@@ -125,7 +126,10 @@ QStringList registryStrings(const char16_t* data, std::size_t units, bool multi)
         std::size_t end = at;
         while (end < units && data[end] != 0)
             ++end;
-        strings << QString::fromUtf16(data + at, static_cast<qsizetype>(end - at));
+        // Unit for unit: a conversion from UTF-16 would take a leading U+FEFF or U+FFFE for a
+        // byte-order mark and drop it or swap every byte after it.
+        strings << QString(reinterpret_cast<const QChar*>(data + at),
+                           static_cast<qsizetype>(end - at));
         if (!multi)
             break;
         at = end + 1;

@@ -265,3 +265,15 @@ TEST(DevWatch, AFolderThatCannotBeWatchedTellsNothing)
 }
 
 } // namespace
+
+// SetupAPI's strings unit for unit: one that begins with what would read as a byte-order mark
+// keeps it, and nothing is read past the value, whether or not its zeros came.
+TEST(RegistryStrings, AreTheRunsBetweenZerosAsTheyStand)
+{
+    const char16_t value[] = {0xFFFE, 'a', 'b', 0, 0xFEFF, 'c', 0, 0, 'x'};
+    EXPECT_EQ(registryStrings(value, 9, true),
+              (QStringList{QString(QChar(0xFFFE)) + "ab", QString(QChar(0xFEFF)) + "c"}));
+    EXPECT_EQ(registryStrings(value, 9, false), QStringList{QString(QChar(0xFFFE)) + "ab"});
+    EXPECT_EQ(registryStrings(value, 2, true), QStringList{QString(QChar(0xFFFE)) + "a"});
+    EXPECT_EQ(registryStrings(value, 0, true), QStringList());
+}
