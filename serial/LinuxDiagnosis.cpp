@@ -353,40 +353,39 @@ Diagnosis diagnoseNotSerial(const QString& root, const QString& device)
     {};
     if (::stat(QFile::encodeName(root + device).constData(), &info) != 0)
         return {};
-    const char* kind = nullptr;
-    QString subsystem;
+    // A pipe and a socket have the words the file-safety helper gives them.
+    QString kind;
     if (S_ISDIR(info.st_mode)) {
-        kind = QT_TRANSLATE_NOOP("OpenDiagnosis", "папка");
+        kind = QCoreApplication::translate("OpenDiagnosis", "папка");
     } else if (S_ISREG(info.st_mode)) {
-        kind = QT_TRANSLATE_NOOP("OpenDiagnosis", "обычный файл");
+        kind = QCoreApplication::translate("OpenDiagnosis", "обычный файл");
     } else if (S_ISFIFO(info.st_mode)) {
-        kind = QT_TRANSLATE_NOOP("OpenDiagnosis", "именованный канал");
+        kind = QCoreApplication::translate("FileKinds", "именованный канал");
     } else if (S_ISSOCK(info.st_mode)) {
-        kind = QT_TRANSLATE_NOOP("OpenDiagnosis", "сокет");
+        kind = QCoreApplication::translate("FileKinds", "сокет");
     } else if (S_ISBLK(info.st_mode)) {
-        kind = QT_TRANSLATE_NOOP("OpenDiagnosis", "блочное устройство (диск)");
+        kind = QCoreApplication::translate("OpenDiagnosis", "блочное устройство (диск)");
     } else if (S_ISCHR(info.st_mode)) {
         // The kernel tells each character device's kind without the device being opened.
-        subsystem = QFileInfo(QFileInfo(root + QStringLiteral("/sys/dev/char/%1:%2/subsystem")
-                                                   .arg(QString::number(major(info.st_rdev)),
-                                                        QString::number(minor(info.st_rdev))))
-                                  .symLinkTarget())
-                        .fileName();
+        const QString subsystem =
+            QFileInfo(QFileInfo(root + QStringLiteral("/sys/dev/char/%1:%2/subsystem")
+                                           .arg(QString::number(major(info.st_rdev)),
+                                                QString::number(minor(info.st_rdev))))
+                          .symLinkTarget())
+                .fileName();
         if (subsystem.isEmpty() || subsystem == QLatin1String("tty"))
             return {};
-        kind = QT_TRANSLATE_NOOP("OpenDiagnosis", "устройство другого рода (%1)");
+        kind = QCoreApplication::translate("OpenDiagnosis", "устройство другого рода (%1)")
+                   .arg(subsystem);
     } else {
         return {};
     }
-    QString kindText = QCoreApplication::translate("OpenDiagnosis", kind);
-    if (!subsystem.isEmpty())
-        kindText = kindText.arg(subsystem);
     Diagnosis d;
     d.details = QCoreApplication::translate(
                     "OpenDiagnosis",
                     "%1 — %2, а не последовательный порт. Выберите порт из списка или укажите файл "
                     "устройства порта, например /dev/ttyUSB0.")
-                    .arg(device, kindText);
+                    .arg(device, kind);
     d.brief = QCoreApplication::translate("OpenDiagnosis", "%1 — не последовательный порт")
                   .arg(shownName(device));
     return d;

@@ -646,14 +646,6 @@ sudo rm %1</translation>
         <translation>a plain file</translation>
     </message>
     <message>
-        <source>именованный канал</source>
-        <translation>a named pipe</translation>
-    </message>
-    <message>
-        <source>сокет</source>
-        <translation>a socket</translation>
-    </message>
-    <message>
         <source>блочное устройство (диск)</source>
         <translation>a block device (a disk)</translation>
     </message>
