@@ -4,6 +4,7 @@
 
 #include "FileSafety.h"
 #include "LockFile.h"
+#include "ShownText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -44,17 +45,18 @@ struct Group
     QStringList members;
 };
 
-// The group with this ID in root/etc/group ("name:password:GID:member,member").
+// The group with this ID in root/etc/group ("name:password:GID:member,member"). Names, here and
+// in the user database, come as they are to be shown: a control in one is written out.
 std::optional<Group> groupOf(const QString& root, unsigned gid)
 {
     for (const QByteArray& line : linesOf(root + QStringLiteral("/etc/group"))) {
         const QList<QByteArray> fields = line.trimmed().split(':');
         bool ok = false;
         if (fields.size() >= 4 && fields[2].toUInt(&ok) == gid && ok) {
-            Group group{QString::fromUtf8(fields[0]), {}};
+            Group group{shownText(QString::fromUtf8(fields[0])), {}};
             for (const QByteArray& member : fields[3].split(','))
                 if (!member.trimmed().isEmpty())
-                    group.members << QString::fromUtf8(member.trimmed());
+                    group.members << shownText(QString::fromUtf8(member.trimmed()));
             return group;
         }
     }
@@ -76,7 +78,7 @@ std::optional<User> userOf(const QString& root, unsigned uid)
         bool gidOk = false;
         if (fields.size() >= 4 && fields[2].toUInt(&uidOk) == uid && uidOk) {
             const unsigned gid = fields[3].toUInt(&gidOk);
-            return User{QString::fromUtf8(fields[0]), gidOk ? gid : ~0u};
+            return User{shownText(QString::fromUtf8(fields[0])), gidOk ? gid : ~0u};
         }
     }
     return std::nullopt;
@@ -433,7 +435,7 @@ Diagnosis diagnoseVanished(const QString& root, const PortInfo& port,
                         "/etc/udev/rules.d/%6")
                         .arg(port.vendorId, port.productId, port.name,
                              QString::number(std::max<long long>(1, (lived.count() + 999) / 1000)),
-                             path, file);
+                             shownText(path), shownText(file));
                 d.brief =
                     QCoreApplication::translate(
                         "OpenDiagnosis", "%1 пропал сразу после подключения — его забирает brltty")

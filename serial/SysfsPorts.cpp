@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 
 #include <fcntl.h>
@@ -113,6 +114,10 @@ std::optional<QStringList> sysfsPorts(const QString& root)
     QStringList names;
     for (const QString& name : ttys.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         if (!QFileInfo::exists(ttys.filePath(name + QStringLiteral("/device"))))
+            continue;
+        // The kernel names its ttys plainly: a name with a control in it is none of them.
+        if (std::any_of(name.begin(), name.end(),
+                        [](QChar c) { return c.category() == QChar::Other_Control; }))
             continue;
         if (name.startsWith(QLatin1String("ttyS")) && !hasUart(root, name))
             continue;
