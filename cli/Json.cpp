@@ -3,15 +3,41 @@
 #include "Console.h"
 #include "HexText.h"
 #include "Messages.h"
+#include "TableFile.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+
+namespace {
+
+// Qt writes DEL, C1 controls and format characters into a string as they are; as \uXXXX (each
+// UTF-16 unit) they are still the same JSON, and the console's escaping of outside text, which
+// would make them \xNN and the line no JSON, finds nothing to do.
+QString escapedControls(const QString& json)
+{
+    QString escaped;
+    escaped.reserve(json.size());
+    for (const char32_t c : json.toStdU32String()) {
+        const QString character = QString::fromUcs4(&c, 1);
+        if (!rc::isControlCharacter(c) && !rc::isFormatCharacter(c)) {
+            escaped += character;
+            continue;
+        }
+        for (const QChar unit : character)
+            escaped += QStringLiteral("\\u") +
+                       QString::number(unit.unicode(), 16).rightJustified(4, QLatin1Char('0'));
+    }
+    return escaped;
+}
+
+} // namespace
 
 void writeJson(const char* type, QJsonObject object)
 {
     object.insert(QStringLiteral("format"), JsonFormat);
     object.insert(QStringLiteral("type"), QLatin1String(type));
-    writeLine(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
+    writeLine(
+        escapedControls(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact))));
 }
 
 QJsonValue textOrNull(const QString& text)

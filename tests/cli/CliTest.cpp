@@ -245,7 +245,8 @@ TEST(CliOutsideText, ControlCharactersPrintAsEscapes)
     };
     std::vector<Case> cases = {
         {writeFile(dir, QStringLiteral("bad.rctable"), bad),
-         QStringLiteral("Строка 7 (выход 06): ошибочный код кнопки «\\x1B]52;c;SGk=\\x07\\x1B[2J»")},
+         QStringLiteral(
+             "Строка 7 (выход 06): ошибочный код кнопки «\\x1B]52;c;SGk=\\x07\\x1B[2J»")},
     };
 #ifndef Q_OS_WIN // Windows allows no controls in a file name
     cases.push_back({dir.filePath(QStringLiteral("t\x1B[2J\u009B1m.rctable")),
@@ -568,6 +569,26 @@ TEST_F(CliReceiver, JsonOfEachCommandMatchesTheManualPage)
 
     EXPECT_EQ(jsonFaults(all), QString()) << all.toStdString();
 }
+
+#ifndef Q_OS_WIN
+// A file name with DEL, a C1 control and format characters in --json: the line stays JSON (the
+// characters as \uXXXX, not as the terminal's \xNN) and names the file as it is.
+TEST_F(CliReceiver, JsonNamesAFileWithControlsAsItIs)
+{
+    startSim();
+    const QString file =
+        dir.filePath(QStringLiteral("t\u007F\u009B\u200E") + QString::fromUcs4(U"\U000E0001") +
+                     QStringLiteral(".rctable"));
+    const CliRun run =
+        runCli({QStringLiteral("read"), sim->path(), file, QStringLiteral("--json")});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_FALSE(run.out.contains(QLatin1String("\\x"))) << run.out.toStdString();
+    QJsonParseError error{};
+    const QJsonDocument line = QJsonDocument::fromJson(run.out.trimmed().toUtf8(), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << run.out.toStdString();
+    EXPECT_EQ(line.object()[QStringLiteral("file")], file);
+}
+#endif
 
 TEST_F(CliReceiver, WatchPrintsEachCodeAlsoAfterAStrayByte)
 {
