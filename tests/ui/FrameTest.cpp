@@ -1,4 +1,5 @@
-// The window as a window manager frames it: centred by its frame, not its client area.
+// The window as the window system frames it: centred by its frame, not its client area (on X11
+// once the window manager has told the frame, under Windows from the first show).
 #include "Unit1.h"
 
 #include <QGuiApplication>
