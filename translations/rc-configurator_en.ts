@@ -847,6 +847,14 @@ sudo rm %1</translation>
         <source>Таблица сохранена в файл %1, но %2</source>
         <translation>Table saved to file %1, but %2</translation>
     </message>
+    <message>
+        <source>Журнал обмена сохранён в файл %1 (строк: %2)</source>
+        <translation>Trace saved to file %1 (%2 lines)</translation>
+    </message>
+    <message>
+        <source>Журнал обмена не сохранён: %1</source>
+        <translation>Trace not saved: %1</translation>
+    </message>
 </context>
 <context>
     <name>TBComPort</name>
@@ -1127,6 +1135,24 @@ rc-configurator@example.org
         <source>Меню: сохранить таблицу в файл или загрузить её из файла</source>
         <translation>Menu: save the table to a file or load it from a file</translation>
     </message>
+    <message>
+        <source>журнал-обмена-%1.txt</source>
+        <translation>trace-%1.txt</translation>
+    </message>
+    <message>
+        <source>Журнал обмена не сохранён в файл %1:
+%2</source>
+        <translation>The trace was not saved to file %1:
+%2</translation>
+    </message>
+    <message>
+        <source>Сохранение журнала обмена</source>
+        <translation>Saving the trace</translation>
+    </message>
+    <message>
+        <source>Сохранить журнал обмена…</source>
+        <translation>Save the line&apos;s trace…</translation>
+    </message>
 </context>
 <context>
     <name>TableFiles</name>
@@ -1213,6 +1239,14 @@ rc-configurator@example.org
     <message>
         <source>лишняя строка после выхода 12</source>
         <translation>extra line after output 12</translation>
+    </message>
+    <message>
+        <source>Сохранить журнал обмена</source>
+        <translation>Save the line&apos;s trace</translation>
+    </message>
+    <message>
+        <source>Журналы обмена (*.txt)</source>
+        <translation>Traces (*.txt)</translation>
     </message>
 </context>
 <context>

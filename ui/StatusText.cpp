@@ -151,6 +151,16 @@ QString StatusText::tableNotSaved(const QString& why)
     return tr("Таблица не сохранена: %1").arg(continued(why));
 }
 
+QString StatusText::traceSaved(const QString& path, int lines)
+{
+    return tr("Журнал обмена сохранён в файл %1 (строк: %2)").arg(fileName(path)).arg(lines);
+}
+
+QString StatusText::traceNotSaved(const QString& why)
+{
+    return tr("Журнал обмена не сохранён: %1").arg(continued(why));
+}
+
 QString StatusText::tableLoaded(const QString& path)
 {
     return tr("Таблица загружена из %1 (в приёмник не записана)").arg(fileName(path));

@@ -50,6 +50,8 @@ public:
     // ownership: what changed when the old file's owner or group could not be kept.
     static QString tableSaved(const QString& path, const QString& ownership = {});
     static QString tableNotSaved(const QString& why);
+    static QString traceSaved(const QString& path, int lines);
+    static QString traceNotSaved(const QString& why);
     static QString tableLoaded(const QString& path);
     static QString tableRefused(const QString& path, int line);
     static QString tableNotLoaded(const QString& why);

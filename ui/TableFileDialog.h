@@ -11,6 +11,7 @@ enum class TableFileChoice
 {
     Save,
     Load,
+    SaveTrace, // the trace of the line, a text file
 };
 
 // Asks for the file to save to or load from; an empty path means the person cancelled.
@@ -18,5 +19,5 @@ enum class TableFileChoice
 using TableFileDialog =
     std::function<QString(QWidget* parent, TableFileChoice choice, const QString& suggested)>;
 
-// The desktop's file dialog, for table files (*.rctable) or any file.
+// The desktop's file dialog, for table files (*.rctable), or trace files (*.txt), or any file.
 QString desktopTableFileDialog(QWidget* parent, TableFileChoice choice, const QString& suggested);

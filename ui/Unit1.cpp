@@ -5,6 +5,7 @@
 #include "ComboBox.h"
 #include "Compare.h"
 #include "ErrorGuard.h"
+#include "FileSafety.h"
 #include "Frames.h"
 #include "HexText.h"
 #include "MessageBox.h"
@@ -21,7 +22,10 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDate>
+#include <QDir>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPalette>
@@ -125,6 +129,7 @@ void TForm1::connectHandlers()
     const std::pair<QAction*, Handler> items[] = {
         {MenuItem1, &TForm1::MenuItem1Click},
         {MenuItem2, &TForm1::MenuItem2Click},
+        {MenuItem4, &TForm1::MenuItem4Click},
     };
     for (const auto& [item, handler] : items)
         connect(item, &QAction::triggered, this,
@@ -136,6 +141,7 @@ void TForm1::connectHandlers()
             m_tell->note(StatusText::portListKept(failure->message));
     };
     BComPort1->OnRxChar = [this](TBComPort* sender, int count) { BComPort1RxChar(sender, count); };
+    BComPort1->OnTrace = [this](const TraceEvent& event) { m_trace.add(traceLine(event)); };
     connect(BComPort1, &TBComPort::closed, this, &TForm1::handlePortClosed);
     // Before the report, whose box may be open when the port's going is seen.
     connect(BComPort1, &TBComPort::failed, m_portSelector,
@@ -250,6 +256,7 @@ void TForm1::SpeedButton3Click(QObject*)
             Convert();
             return HexValue;
         };
+        const TracedFrame traced(*BComPort1);
         for (std::size_t offset = 0; offset < rc::FrameLength; ++offset) {
             const auto byte = rc::writeFrameByte(offset, *m_rows, convert);
             BComPort1->Write(std::string(1, static_cast<char>(byte)));
@@ -349,6 +356,27 @@ void TForm1::MenuItem2Click(QObject*)
     const QString path = chooseTableFile(this, TableFileChoice::Load, m_lastTableFile);
     if (!path.isEmpty())
         loadTableFile(path);
+}
+
+void TForm1::MenuItem4Click(QObject*)
+{
+    const QString name =
+        tr("журнал-обмена-%1.txt").arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    const QString folder =
+        m_lastTableFile.isEmpty() ? QDir::homePath() : QFileInfo(m_lastTableFile).absolutePath();
+    const QString path =
+        chooseTableFile(this, TableFileChoice::SaveTrace, QDir(folder).filePath(name));
+    if (path.isEmpty())
+        return;
+    const SavedFile saved = saveFile(path, m_trace.text());
+    if (!saved.done) {
+        m_tell->refuse(tr("Журнал обмена не сохранён в файл %1:\n%2")
+                           .arg(QDir::toNativeSeparators(path), saved.why),
+                       tr("Сохранение журнала обмена"), StatusText::traceNotSaved(saved.why),
+                       MB_ICONERROR);
+        return;
+    }
+    m_tell->note(StatusText::traceSaved(path, static_cast<int>(m_trace.lines().size())));
 }
 
 void TForm1::loadTableFile(const QString& path)

@@ -61,6 +61,7 @@ public:
     QMenu* PopupMenu1 = nullptr;
     QAction* MenuItem1 = nullptr; // save the table to a file
     QAction* MenuItem2 = nullptr; // load the table from a file
+    QAction* MenuItem4 = nullptr; // save the trace of the line
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
     QLabel* Label3 = nullptr;
@@ -125,6 +126,7 @@ public:
     void SpeedButton8Click(QObject* Sender); // compare the receiver with the rows
     void MenuItem1Click(QObject* Sender);    // save the table to a file
     void MenuItem2Click(QObject* Sender);    // load the table from a file
+    void MenuItem4Click(QObject* Sender);    // save the trace of the line
     // Loads the table file at path as the load command does, with its refusals and messages.
     void loadTableFile(const QString& path);
     void ComboBox25DropDown(QObject* Sender); // refresh the port list
@@ -181,6 +183,7 @@ private:
 
     std::unique_ptr<FormRows> m_rows;
     std::unique_ptr<Teller> m_tell;
+    TraceHistory m_trace; // the last lines of the line's trace, for a bug report
     ReadWatch* m_readWatch = nullptr;
     PortSelector* m_portSelector = nullptr;
     RowMarks* m_marks = nullptr;

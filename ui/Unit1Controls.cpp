@@ -179,7 +179,8 @@ void TForm1::createToolPanel()
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     auto makeItem = [this](const char* name, const QString& text, const QKeySequence& key,
                            const char* icon) {
-        auto* item = new QAction(pictureIcon(icon, ButtonPictureSizes), text, this);
+        auto* item =
+            new QAction(icon ? pictureIcon(icon, ButtonPictureSizes) : QIcon(), text, this);
         item->setObjectName(QString::fromLatin1(name));
         item->setShortcut(key);
         PopupMenu1->addAction(item);
@@ -188,6 +189,8 @@ void TForm1::createToolPanel()
     };
     MenuItem1 = makeItem("MenuItem1", tr("Сохранить таблицу в файл"), SaveKey, "save-table");
     MenuItem2 = makeItem("MenuItem2", tr("Загрузить таблицу из файла"), LoadKey, "load-table");
+    PopupMenu1->addSeparator();
+    MenuItem4 = makeItem("MenuItem4", tr("Сохранить журнал обмена…"), QKeySequence(), nullptr);
     SpeedButton7->setMenu(PopupMenu1);
     SpeedButton7->setPopupMode(QToolButton::InstantPopup);
 

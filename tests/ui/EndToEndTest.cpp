@@ -5,7 +5,11 @@
 #include "HexText.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -48,6 +52,20 @@ protected:
         SimWindow::openPort();
         ASSERT_TRUE(window->SpeedButton1->isChecked());
         ASSERT_FALSE(window->ComboBox25->isEnabled());
+    }
+
+    // Opens the port, reads the receiver's table into before and the rows, and writes it back.
+    void readAndWriteBack(Table& before)
+    {
+        const std::optional<Table> held = sim->dump();
+        ASSERT_TRUE(held);
+        before = *held;
+        openPort();
+        window->SpeedButton2->click();
+        ASSERT_TRUE(waitForRow1(before));
+        Boxes boxes([](const SeenBox&) { return QString("Да"); });
+        window->SpeedButton3->click();
+        ASSERT_TRUE(sim->waitForLine("< write", Deadline));
     }
 
     QLineEdit* edit(int n) const { return window->findChild<QLineEdit*>(QString("Edit%1").arg(n)); }
@@ -209,17 +227,57 @@ TEST_F(Receiver, EitherFormAndEitherCaseOfACodeIsSent)
     }
 }
 
+// The trace saved from the table file's menu: the read request, the reply in the pieces it came
+// in, and the write frame, sent a byte at a time, on one line.
+TEST_F(Receiver, TheTraceSavedFromTheMenuShowsTheRequestTheReplyAndTheFrame)
+{
+    Table before{};
+    ASSERT_NO_FATAL_FAILURE(readAndWriteBack(before));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("trace.txt");
+    TableFileChoice asked = TableFileChoice::Load;
+    QString suggested;
+    window->chooseTableFile = [&](QWidget*, TableFileChoice choice, const QString& name) {
+        asked = choice;
+        suggested = name;
+        return path;
+    };
+    window->MenuItem4->trigger();
+    EXPECT_EQ(asked, TableFileChoice::SaveTrace);
+    EXPECT_TRUE(QFileInfo(suggested).fileName().startsWith("журнал-обмена-"))
+        << suggested.toStdString();
+    EXPECT_TRUE(status().startsWith("Журнал обмена сохранён в файл trace.txt"))
+        << status().toStdString();
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 4);
+    const QRegularExpression form("^ *\\d+ ms (open|out|in ) (.+)$");
+    EXPECT_EQ(form.match(lines[0]).captured(2), sim->path());
+    EXPECT_EQ(form.match(lines[1]).captured(0).section(" out ", 1), "31");
+    std::string reply;
+    int at = 2;
+    for (; at < lines.size() && form.match(lines[at]).captured(1) == "in "; ++at)
+        reply += *rc::parseHexText(form.match(lines[at]).captured(2).toStdString());
+    EXPECT_EQ(reply, sim::settingsReply(before));
+    ASSERT_EQ(at, lines.size() - 1) << lines.join('\n').toStdString();
+    EXPECT_EQ(form.match(lines[at]).captured(2), hexText(sim::writeFrame(before)));
+
+    // A folder is refused as every save refuses it.
+    window->chooseTableFile = [&](QWidget*, TableFileChoice, const QString&) { return dir.path(); };
+    Boxes boxes;
+    window->MenuItem4->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.seen().empty(); }, Deadline));
+    EXPECT_TRUE(boxes.first().text.startsWith("Журнал обмена не сохранён в файл"))
+        << boxes.first().text.toStdString();
+}
+
 TEST_F(Receiver, WritingBackAfterAReadGivesTheReceiverItsOwnTable)
 {
-    const std::optional<Table> before = sim->dump();
-    ASSERT_TRUE(before);
-    openPort();
-    window->SpeedButton2->click();
-    ASSERT_TRUE(waitForRow1(*before));
-    Boxes boxes([](const SeenBox&) { return QString("Да"); });
-    window->SpeedButton3->click();
-    ASSERT_TRUE(sim->waitForLine("< write", Deadline));
-    EXPECT_EQ(sim->lastLine(), "< write " + hexText(sim::writeFrame(*before)));
+    Table before{};
+    ASSERT_NO_FATAL_FAILURE(readAndWriteBack(before));
+    EXPECT_EQ(sim->lastLine(), "< write " + hexText(sim::writeFrame(before)));
     EXPECT_EQ(sim->dump(), before);
 }
 

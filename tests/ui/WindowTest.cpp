@@ -202,10 +202,15 @@ TEST(StartUp, TextsFontsHintsAndButtons)
         EXPECT_FALSE(b->icon().isNull());
     }
     // The table file button opens its menu at a press: saving, then loading, each with its
-    // picture.
+    // picture; after a separator, saving the line's trace.
     EXPECT_EQ(window.SpeedButton7->menu(), window.PopupMenu1);
     EXPECT_EQ(window.SpeedButton7->popupMode(), QToolButton::InstantPopup);
-    EXPECT_EQ(window.PopupMenu1->actions(), (QList<QAction*>{window.MenuItem1, window.MenuItem2}));
+    const QList<QAction*> items = window.PopupMenu1->actions();
+    ASSERT_EQ(items.size(), 4);
+    EXPECT_EQ(items.mid(0, 2), (QList<QAction*>{window.MenuItem1, window.MenuItem2}));
+    EXPECT_TRUE(items[2]->isSeparator());
+    EXPECT_EQ(items[3], window.MenuItem4);
+    EXPECT_EQ(window.MenuItem4->text(), QString("Сохранить журнал обмена…"));
     EXPECT_EQ(window.MenuItem1->text(), QString("Сохранить таблицу в файл"));
     EXPECT_EQ(window.MenuItem2->text(), QString("Загрузить таблицу из файла"));
     EXPECT_FALSE(window.MenuItem1->icon().isNull());
