@@ -41,18 +41,23 @@ const CommandForm Commands[] = {
                 "ответил, 5 файл или стандартный вывод не записан (старый файл остаётся\n"
                 "как был).\n")},
     {CliCommand::Write, "write", 2, 0, true, true, true,
-     QT_TRANSLATE_NOOP("Cli", "write ПОРТ ФАЙЛ [--verify]"),
+     QT_TRANSLATE_NOOP("Cli", "write ПОРТ ФАЙЛ [--verify] [--backup СТАРЫЙ]"),
      QT_TRANSLATE_NOOP("Cli", "записать файл таблицы в приёмник (и считать обратно)"),
      QT_TRANSLATE_NOOP(
          "Cli", "Проверяет файл таблицы ФАЙЛ, как его проверяет загрузка в окне (плохой файл\n"
                 "отклоняется, и ничего не отправляется), затем отправляет приёмнику\n"
                 "49-байтовый кадр записи из него.\n"
-                "  --verify   затем считать приёмник и сравнить с файлом; приёмник, который\n"
-                "             ещё сохраняет, может ответить не сразу, поэтому запрос\n"
-                "             повторяется каждые 250 мс до 3 с\n"
+                "  --verify          затем считать приёмник и сравнить с файлом; приёмник,\n"
+                "                    который ещё сохраняет, может ответить не сразу, поэтому\n"
+                "                    запрос повторяется каждые 250 мс до 3 с\n"
+                "  --backup СТАРЫЙ   сначала считать приёмник и сохранить то, что он хранит,\n"
+                "                    файлом таблицы в СТАРЫЙ (он заменяется, только когда\n"
+                "                    новый записан целиком); если приёмник не ответил или\n"
+                "                    СТАРЫЙ не записать, ничего не отправляется. СТАРЫЙ не\n"
+                "                    может быть самим ФАЙЛОМ\n"
                 "Код выхода: 0 готово (и совпало), 1 приёмник отличается от файла,\n"
                 "2 неверные аргументы или плохой файл, 3 сбой порта, 4 приёмник не ответил,\n"
-                "5 стандартный вывод не принял текст.\n")},
+                "5 СТАРЫЙ или стандартный вывод не записан.\n")},
     {CliCommand::Compare, "compare", 2, 0, false, true, true,
      QT_TRANSLATE_NOOP("Cli", "compare ПОРТ ФАЙЛ"),
      QT_TRANSLATE_NOOP("Cli", "показать каждый выход, где приёмник и файл таблицы различаются"),
@@ -73,7 +78,7 @@ const CommandForm Commands[] = {
                 "Код выхода: 0 завершено по Ctrl+C, 2 неверные аргументы, 3 сбой порта,\n"
                 "5 стандартный вывод не принял текст.\n")},
     {CliCommand::Program, "program", 1, 0, false, true, true,
-     QT_TRANSLATE_NOOP("Cli", "program ФАЙЛ [--port ПОРТ] [--log ЖУРНАЛ.csv]"),
+     QT_TRANSLATE_NOOP("Cli", "program ФАЙЛ [--port ПОРТ] [--log ЖУРНАЛ.csv] [--backup-dir ПАПКА]"),
      QT_TRANSLATE_NOOP("Cli", "записать и сверить ФАЙЛ в один приёмник за другим"),
      QT_TRANSLATE_NOOP(
          "Cli",
@@ -87,12 +92,20 @@ const CommandForm Commands[] = {
          "  --port ПОРТ        порт, к которому подключают приёмники\n"
          "  --log ЖУРНАЛ.csv   также дописывать каждую строку в ЖУРНАЛ.csv (time,port,serial,\n"
          "                     result) до того, как она выведена; ЖУРНАЛ.csv не может быть\n"
-         "                     самим ФАЙЛОМ\n"
+         "                     самим ФАЙЛОМ. ЖУРНАЛ.csv, в котором уже есть строки, должен\n"
+         "                     начинаться с того заголовка, что записал бы этот запуск\n"
+         "  --backup-dir ПАПКА сначала считать каждый приёмник и сохранить то, что он хранит,\n"
+         "                     в ПАПКУ как ГГГГММДДTЧЧММССZ-СЕРИЙНЫЙ.rctable (время по UTC;\n"
+         "                     порт, если адаптер не называет серийного номера; при\n"
+         "                     совпадении имён добавляется -2, -3 ...); приёмник, чью таблицу\n"
+         "                     не сохранить, не записывается. В журнале появляется столбец\n"
+         "                     backup, имя этого файла\n"
          "Первое Ctrl+C завершает цикл после текущего приёмника, второе сразу, и текущий приёмник\n"
-         "не готов. Код выхода: 0 все приёмники готовы, 1 какой-то не готов, 2 неверные аргументы\n"
-         "или плохой файл, 3 список портов не прочитать, 5 журнал или стандартный вывод не "
-         "записан\n"
-         "(цикл тогда завершается, как после одного Ctrl+C).\n")},
+         "не готов. Код выхода: 0 все приёмники готовы, 1 какой-то не готов, 2 неверные "
+         "аргументы,\n"
+         "плохой файл или журнал с другим заголовком, 3 список портов не прочитать, 5 журнал,\n"
+         "ПАПКА или стандартный вывод не записан (цикл тогда завершается, как после одного\n"
+         "Ctrl+C).\n")},
 };
 
 QString cliText(const char* text)
@@ -115,6 +128,26 @@ const CommandForm* formOf(CliCommand command)
         if (form.command == command)
             return &form;
     }
+    return nullptr;
+}
+
+// The option's value as the command keeps it, or nothing when the command takes no such option.
+QString* valueOf(CliArguments& arguments, const CommandForm* form, const QString& option)
+{
+    if (!form)
+        return nullptr;
+    if (form->opensPort && option == QLatin1String("--trace-file"))
+        return &arguments.traceFile;
+    if (form->command == CliCommand::Write && option == QLatin1String("--backup"))
+        return &arguments.backupFile;
+    if (form->command != CliCommand::Program)
+        return nullptr;
+    if (option == QLatin1String("--port"))
+        return &arguments.port;
+    if (option == QLatin1String("--log"))
+        return &arguments.logFile;
+    if (option == QLatin1String("--backup-dir"))
+        return &arguments.backupDir;
     return nullptr;
 }
 
@@ -153,15 +186,14 @@ CliArguments parseArguments(const QStringList& args)
     const CommandForm* form = nullptr;
     QStringList operands;
     QString valueFor; // the option whose value comes next
+    QString* value = nullptr;
     bool optionsEnded = false;
     for (const QString& arg : args) {
         if (!valueFor.isEmpty()) {
             if (arg.isEmpty())
                 return refuse(
                     cliText(QT_TRANSLATE_NOOP("Cli", "ключу '%1' нужно значение")).arg(valueFor));
-            (valueFor == QLatin1String("--port")  ? result.port
-             : valueFor == QLatin1String("--log") ? result.logFile
-                                                  : result.traceFile) = arg;
+            *value = arg;
             valueFor.clear();
             continue;
         }
@@ -195,12 +227,7 @@ CliArguments parseArguments(const QStringList& args)
                 result.trace = true;
                 continue;
             }
-            if (arg == QLatin1String("--trace-file") && form) {
-                valueFor = arg;
-                continue;
-            }
-            const bool valued = arg == QLatin1String("--port") || arg == QLatin1String("--log");
-            if (valued && form && form->command == CliCommand::Program) {
+            if ((value = valueOf(result, form, arg))) {
                 valueFor = arg;
                 continue;
             }

@@ -1,10 +1,10 @@
 // The console program's command line:
 //   rc-configurator-cli ports
 //   rc-configurator-cli read PORT [FILE]
-//   rc-configurator-cli write PORT FILE [--verify]
+//   rc-configurator-cli write PORT FILE [--verify] [--backup OLD]
 //   rc-configurator-cli compare PORT FILE
 //   rc-configurator-cli watch PORT
-//   rc-configurator-cli program FILE [--port PORT] [--log LOG.csv]
+//   rc-configurator-cli program FILE [--port PORT] [--log LOG.csv] [--backup-dir DIR]
 //   rc-configurator-cli [COMMAND] --help | --version
 // Every command that opens a port also takes --trace and --trace-file TRACE; ports, read,
 // compare, write --verify and program take --json.
@@ -46,6 +46,8 @@ struct CliArguments
     bool json = false;  // standard output as JSON
     bool trace = false; // the line's trace to standard error
     QString traceFile;  // the line's trace appended to this file, empty for none
+    QString backupFile; // write: where the receiver's old table is saved first, empty for none
+    QString backupDir;  // program: the folder each unit's old table is saved in, empty for none
     QString error;      // why the command line is refused, for Bad
 };
 

@@ -12,6 +12,7 @@
 #include "PortWatch.h"
 #include "ReceiverLink.h"
 #include "Steps.h"
+#include "TableFiles.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -40,19 +41,39 @@ constexpr std::chrono::milliseconds LookInterval{500};
 constexpr std::chrono::milliseconds SettleTime{1000};
 constexpr std::chrono::milliseconds SettleRetry{50};
 
+QByteArray firstLine(QByteArray bytes)
+{
+    if (const qsizetype end = bytes.indexOf('\n'); end >= 0)
+        bytes.truncate(end);
+    if (bytes.endsWith('\r'))
+        bytes.chop(1);
+    return bytes;
+}
+
 // The log: CSV (RFC 4180) in UTF-8, a header line, one row a unit, appended to what it holds.
+// A log begun with other columns is refused: rows of this run would not match its header.
 class UnitLog
 {
 public:
-    explicit UnitLog(const QString& path) : m_path(path), m_file(path)
+    UnitLog(const QString& path, const QStringList& header) : m_path(path), m_file(path)
     {
         if (path.isEmpty())
             return;
+        const QByteArray headerLine = header.join(QLatin1Char(',')).toUtf8();
+        // Enough to hold the header line and its CR LF.
+        const PlainRead begun = readPlainFile(path, headerLine.size() + 2);
+        if (begun.fault == PlainRead::Fault::NotPlain)
+            fail(begun.why);
+        if (begun.done() && !begun.bytes.isEmpty() && firstLine(begun.bytes) != headerLine)
+            throw CliFailure{
+                ExitBadInput,
+                QCoreApplication::translate(
+                    "Cli", "Журнал %1 начинается не с заголовка «%2» этого запуска")
+                    .arg(QDir::toNativeSeparators(m_path), QString::fromUtf8(headerLine))};
         if (QString why; !openPlainForAppend(m_file, why))
             fail(why);
         if (m_file.size() == 0)
-            write({QStringLiteral("time"), QStringLiteral("port"), QStringLiteral("serial"),
-                   QStringLiteral("result")});
+            write(header);
     }
 
     void write(const QStringList& fields)
@@ -74,6 +95,23 @@ private:
 
     QString m_path; // m_file, opened by its handle, no longer holds it
     QFile m_file;
+};
+
+QStringList logHeader(const CliArguments& arguments)
+{
+    QStringList header{QStringLiteral("time"), QStringLiteral("port"), QStringLiteral("serial"),
+                       QStringLiteral("result")};
+    if (!arguments.backupDir.isEmpty())
+        header << QStringLiteral("backup");
+    return header;
+}
+
+// What became of one unit: empty failure when it took the table; the name of its old table's
+// file in the backup folder once that is saved.
+struct UnitResult
+{
+    QString failure;
+    QString backup;
 };
 
 // A port as the loop last saw it. A unit swapped for the next one between two looks leaves its
@@ -99,7 +137,8 @@ class BenchLoop
 {
 public:
     BenchLoop(const CliArguments& arguments, const Interrupt& interrupt, const rc::Table& table)
-        : m_arguments(arguments), m_interrupt(interrupt), m_table(table), m_log(arguments.logFile)
+        : m_arguments(arguments), m_interrupt(interrupt), m_table(table),
+          m_log(arguments.logFile, logHeader(arguments))
     {
 #ifndef Q_OS_WIN
         // A device path is watched in its own folder (a link the simulator makes, or one of
@@ -132,9 +171,9 @@ private:
     QString waitForPort() const;
     // Until the node the unit was programmed on is gone (or another stands at its name).
     bool waitUntilGone(const QString& name, const PortNode& node) const;
-    // Empty when the unit took the table, else why not.
-    QString programUnit(const QString& name) const;
-    void report(const QString& name, const QString& serial, const QString& failure);
+    // Saves the unit's old table first when asked to, then writes and verifies the table.
+    UnitResult programUnit(const QString& name, const QString& serial) const;
+    void report(const QString& name, const QString& serial, const UnitResult& unit);
 
     const CliArguments& m_arguments;
     const Interrupt& m_interrupt;
@@ -261,8 +300,9 @@ bool BenchLoop::waitUntilGone(const QString& name, const PortNode& node) const
     return false;
 }
 
-QString BenchLoop::programUnit(const QString& name) const
+UnitResult BenchLoop::programUnit(const QString& name, const QString& serial) const
 {
+    UnitResult unit;
     TBComPort port;
     ReceiverLink link(port, m_interrupt);
     link.setPressesToEnd(2); // the first Ctrl+C lets the unit finish
@@ -278,20 +318,30 @@ QString BenchLoop::programUnit(const QString& name) const
             }
             pause(SettleRetry, 2);
         }
+        if (!m_arguments.backupDir.isEmpty()) {
+            const QString path = freeBackupPath(
+                m_arguments.backupDir,
+                backupFileName(QDateTime::currentDateTimeUtc(), serial.isEmpty() ? name : serial));
+            saveReceiverTable(link, path);
+            unit.backup = QFileInfo(path).fileName();
+        }
         const QString differing = writeTable(link, m_table, ReadBack::Verify, Progress::Quiet);
         if (!differing.isEmpty())
-            return QCoreApplication::translate("Cli", "Отличаются выходы %1").arg(differing);
-        return {};
+            unit.failure =
+                QCoreApplication::translate("Cli", "Отличаются выходы %1").arg(differing);
     } catch (const CliFailure& failure) {
-        return failure.status == ExitInterrupted ? QCoreApplication::translate("Cli", "прервано")
-                                                 : failure.message;
+        unit.failure = failure.status == ExitInterrupted
+                           ? QCoreApplication::translate("Cli", "прервано")
+                           : failure.message;
     } catch (const ESerialError& error) {
-        return failureSentence(error.message());
+        unit.failure = failureSentence(error.message());
     }
+    return unit;
 }
 
-void BenchLoop::report(const QString& name, const QString& serial, const QString& failure)
+void BenchLoop::report(const QString& name, const QString& serial, const UnitResult& unit)
 {
+    const QString& failure = unit.failure;
     const QDateTime now = QDateTime::currentDateTime();
     const QString result = failure.isEmpty()
                                ? QCoreApplication::translate("Cli", "готово")
@@ -304,13 +354,16 @@ void BenchLoop::report(const QString& name, const QString& serial, const QString
                                   failure.isEmpty() ? result : result.toUpper());
     const QString time = now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODate);
     // The log first: a terminal that has gone (a closed pipe) must not cost the unit its row.
-    m_log.write({time, name, serial, result});
+    QStringList row{time, name, serial, result};
+    if (!m_arguments.backupDir.isEmpty())
+        row << unit.backup;
+    m_log.write(row);
     ++(failure.isEmpty() ? m_done : m_failed);
     if (m_arguments.json) {
         writeJson("unit", {{QStringLiteral("time"), time},
                            {QStringLiteral("port"), name},
                            {QStringLiteral("serial_number"), textOrNull(serial)},
-                           {QStringLiteral("backup"), QJsonValue()},
+                           {QStringLiteral("backup"), textOrNull(unit.backup)},
                            {QStringLiteral("done"), failure.isEmpty()},
                            {QStringLiteral("failure"), textOrNull(failure)}});
     } else {
@@ -331,7 +384,8 @@ ExitStatus BenchLoop::run()
         // put in, is still seen to go.
         const PortNode node = nodeOf(name);
         const QString serial = serialNumberOf(name);
-        report(name, serial, programUnit(name)); // a Ctrl+C now still lets this unit go through
+        // A Ctrl+C now still lets this unit go through.
+        report(name, serial, programUnit(name, serial));
         // Standard output that fails ends the loop as a Ctrl+C would.
         if (m_interrupt.raised() || outputFailed() || !waitUntilGone(name, node))
             break;
@@ -363,5 +417,14 @@ ExitStatus runBenchLoop(const CliArguments& arguments, const Interrupt& interrup
         throw CliFailure{ExitBadInput,
                          QCoreApplication::translate("Cli", "Журнал %1 — это сам файл таблицы")
                              .arg(QDir::toNativeSeparators(arguments.logFile))};
+    // The backup folder is tried once before the first unit, so that no unit waits for it.
+    if (!arguments.backupDir.isEmpty()) {
+        const QString probe = QDir(arguments.backupDir).filePath(QStringLiteral("probe.rctable"));
+        if (const TableFileResult tried = probeTableFile(probe); !tried.ok)
+            throw CliFailure{
+                ExitFileNotWritten,
+                QCoreApplication::translate("Cli", "Папка %1 для старых настроек недоступна: %2")
+                    .arg(QDir::toNativeSeparators(arguments.backupDir), tried.why)};
+    }
     return BenchLoop(arguments, interrupt, table).run();
 }

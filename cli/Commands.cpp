@@ -5,6 +5,7 @@
 #include "BCPort.h"
 #include "BenchLoop.h"
 #include "Console.h"
+#include "FileSafety.h"
 #include "Json.h"
 #include "Messages.h"
 #include "PortInfo.h"
@@ -74,7 +75,8 @@ void writeComparedSummary(const CliArguments& arguments, const char* command,
     writeJson("summary", {{QStringLiteral("command"), QLatin1String(command)},
                           {QStringLiteral("port"), arguments.port},
                           {QStringLiteral("file"), arguments.file},
-                          {QStringLiteral("backup"), QJsonValue()},
+                          {QStringLiteral("backup"),
+                           textOrNull(QDir::toNativeSeparators(arguments.backupFile))},
                           {QStringLiteral("equal"), differing.isEmpty()},
                           {QStringLiteral("differing"), differing},
                           {QStringLiteral("done"), QJsonValue()},
@@ -122,9 +124,32 @@ ExitStatus runRead(const CliArguments& arguments, const Interrupt& interrupt)
 ExitStatus runWrite(const CliArguments& arguments, const Interrupt& interrupt)
 {
     const rc::Table table = loadTable(arguments.file);
+    const QString& backup = arguments.backupFile;
+    if (!backup.isEmpty()) {
+        // Saving the old table over FILE would lose the person's file to the receiver's table.
+        if (sameFile(backup, arguments.file))
+            throw CliFailure{ExitBadInput, QCoreApplication::translate(
+                                               "Cli", "Файл %1 для старых настроек — это сам "
+                                                      "файл таблицы")
+                                               .arg(QDir::toNativeSeparators(backup))};
+        checkWritable(backup);
+    }
     TBComPort port;
     ReceiverLink link(port, interrupt);
     link.open(arguments.port);
+    if (!backup.isEmpty()) {
+        const QString ownership = saveReceiverTable(link, backup);
+        const QString shown = QDir::toNativeSeparators(backup);
+        // With --json the summary names the backup.
+        if (!arguments.json)
+            writeLine(ownership.isEmpty()
+                          ? QCoreApplication::translate(
+                                "Cli", "Старые настройки приёмника сохранены в файл %1")
+                                .arg(shown)
+                          : QCoreApplication::translate(
+                                "Cli", "Старые настройки приёмника сохранены в файл %1, но %2")
+                                .arg(shown, ownership));
+    }
     const QString differing =
         writeTable(link, table, arguments.verify ? ReadBack::Verify : ReadBack::No,
                    arguments.json ? Progress::Json : Progress::Print);

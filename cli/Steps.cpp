@@ -12,6 +12,9 @@
 #include "TableRows.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -121,4 +124,42 @@ QString writeTable(ReceiverLink& link, const rc::Table& table, ReadBack readBack
                     QT_TRANSLATE_NOOP("Cli", "Приёмник не ответил на запрос сверки"));
     link.close();
     return printDifferences(table, reply, progress);
+}
+
+QString saveReceiverTable(ReceiverLink& link, const QString& path)
+{
+    const rc::Bytes reply = askSettings(link, CliTiming::Reply, CliTiming::Reply,
+                                        QT_TRANSLATE_NOOP("Cli", "Приёмник не ответил на запрос "
+                                                                 "настроек"));
+    rc::TableRows rows;
+    rc::applySettingsReply(reply, rows);
+    const TableFileResult written = writeTableFile(path, rc::formatTable(rows.table).value);
+    if (!written.ok)
+        throw CliFailure{ExitFileNotWritten, oneLine(tableNotSaved(path, written.why))};
+    return written.ownership;
+}
+
+QString backupFileName(const QDateTime& when, const QString& unit)
+{
+    QString safe = unit;
+    for (QChar& c : safe) {
+        const char16_t u = c.unicode();
+        const bool kept = (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') ||
+                          (u >= u'0' && u <= u'9') || u == u'.' || u == u'_' || u == u'-';
+        if (!kept)
+            c = QLatin1Char('_');
+    }
+    return when.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")) + QLatin1Char('-') + safe +
+           QStringLiteral(".rctable");
+}
+
+QString freeBackupPath(const QString& folder, const QString& name)
+{
+    const QDir dir(folder);
+    const QString stem = QFileInfo(name).completeBaseName();
+    const QString suffix = QFileInfo(name).suffix();
+    QString path = dir.filePath(name);
+    for (int n = 2; QFileInfo(path).exists() || QFileInfo(path).isSymLink(); ++n)
+        path = dir.filePath(QStringLiteral("%1-%2.%3").arg(stem).arg(n).arg(suffix));
+    return path;
 }

@@ -11,6 +11,7 @@
 
 #include <chrono>
 
+class QDateTime;
 class ReceiverLink;
 
 // How long the receiver has to answer: a read as the window waits for it, and a read back after
@@ -55,3 +56,15 @@ enum class ReadBack
 // table (and always without a read back).
 QString writeTable(ReceiverLink& link, const rc::Table& table, ReadBack readBack,
                    Progress progress);
+
+// Reads the receiver on the open link and saves what it holds to path as a table file, through
+// the safe save. Throws a CliFailure: the receiver's silence as no answer, a file not saved as
+// file not written. Returns what changed of the old file's owner or group, empty when nothing.
+QString saveReceiverTable(ReceiverLink& link, const QString& path);
+
+// The name of a unit's old table in the bench loop's backup folder: the time in UTC, then the
+// unit (its serial number or port), each character outside A-Za-z0-9._- as "_".
+QString backupFileName(const QDateTime& when, const QString& unit);
+// A path in folder for name that no file or link takes yet: name, else name with -2, -3 ...
+// before its extension.
+QString freeBackupPath(const QString& folder, const QString& name);

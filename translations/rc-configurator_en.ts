@@ -114,32 +114,8 @@ Exit status: 0 done, 2 bad arguments, 3 port failure, 4 no answer from the recei
 </translation>
     </message>
     <message>
-        <source>write ПОРТ ФАЙЛ [--verify]</source>
-        <translation>write PORT FILE [--verify]</translation>
-    </message>
-    <message>
         <source>записать файл таблицы в приёмник (и считать обратно)</source>
         <translation>write a table file to the receiver (and read it back)</translation>
-    </message>
-    <message>
-        <source>Проверяет файл таблицы ФАЙЛ, как его проверяет загрузка в окне (плохой файл
-отклоняется, и ничего не отправляется), затем отправляет приёмнику
-49-байтовый кадр записи из него.
-  --verify   затем считать приёмник и сравнить с файлом; приёмник, который
-             ещё сохраняет, может ответить не сразу, поэтому запрос
-             повторяется каждые 250 мс до 3 с
-Код выхода: 0 готово (и совпало), 1 приёмник отличается от файла,
-2 неверные аргументы или плохой файл, 3 сбой порта, 4 приёмник не ответил,
-5 стандартный вывод не принял текст.
-</source>
-        <translation>Checks the table file FILE as the window&apos;s load does (a bad file is refused and nothing is
-sent), then sends the receiver the 49-byte write frame built from it.
-  --verify   then read the receiver back and compare it with the file; a receiver still
-             storing may not answer at once, so the request is repeated every 250 ms for
-             up to 3 s
-Exit status: 0 done (and equal), 1 the receiver differs from the file, 2 bad arguments or
-bad file, 3 port failure, 4 no answer from the receiver, 5 standard output failed.
-</translation>
     </message>
     <message>
         <source>compare ПОРТ ФАЙЛ</source>
@@ -173,44 +149,8 @@ answer from the receiver, 5 standard output failed.
         <translation>print each button code the receiver reports, until Ctrl+C</translation>
     </message>
     <message>
-        <source>program ФАЙЛ [--port ПОРТ] [--log ЖУРНАЛ.csv]</source>
-        <translation>program FILE [--port PORT] [--log LOG.csv]</translation>
-    </message>
-    <message>
         <source>записать и сверить ФАЙЛ в один приёмник за другим</source>
         <translation>write and verify FILE into one receiver after another</translation>
-    </message>
-    <message>
-        <source>Цикл стенда: проверяет файл таблицы ФАЙЛ один раз, затем для каждого приёмника ждёт,
-когда появится его порт (ПОРТ, а без него любой USB-порт, которого не было при запуске
-цикла), записывает ФАЙЛ и сверяет его, как &apos;write --verify&apos;, выводит одну строку
-(время, порт, серийный номер адаптера, где он известен, итог) и ждёт, пока порт
-исчезнет. О неудаче говорят звонок и заглавные буквы, и такой приёмник никогда не
-считается готовым. Чего программа ждёт, она пишет на стандартный вывод ошибок, в начале
-и после каждого приёмника.
-  --port ПОРТ        порт, к которому подключают приёмники
-  --log ЖУРНАЛ.csv   также дописывать каждую строку в ЖУРНАЛ.csv (time,port,serial,
-                     result) до того, как она выведена; ЖУРНАЛ.csv не может быть
-                     самим ФАЙЛОМ
-Первое Ctrl+C завершает цикл после текущего приёмника, второе сразу, и текущий приёмник
-не готов. Код выхода: 0 все приёмники готовы, 1 какой-то не готов, 2 неверные аргументы
-или плохой файл, 3 список портов не прочитать, 5 журнал или стандартный вывод не записан
-(цикл тогда завершается, как после одного Ctrl+C).
-</source>
-        <translation>The bench loop: checks the table file FILE once, then for each receiver waits for its port
-to appear (PORT, or else any USB port that was not there when the loop started), writes
-FILE and verifies it as &apos;write --verify&apos; does, prints one line (time, port, the adapter&apos;s
-serial number where known, result) and waits for the port to go away. A unit that failed
-is told with a bell and in capitals, and never counted as done. What it waits for is said
-on standard error, at the start and after each unit.
-  --port PORT   the port the receivers are plugged into
-  --log LOG.csv also append each line to LOG.csv (time,port,serial,result), before it
-                is printed; LOG.csv may not be FILE itself
-The first Ctrl+C ends the loop after the current unit, a second one at once, the current
-unit not done. Exit status: 0 every unit done, 1 a unit not done, 2 bad arguments or bad
-file, 3 the port list cannot be read, 5 the log or standard output cannot be written
-(the loop then ends as after one Ctrl+C).
-</translation>
     </message>
     <message>
         <source>ключу &apos;%1&apos; нужно значение</source>
@@ -378,6 +318,109 @@ dropped after 200 ms of silence, or once more than 49 have gathered.
 Exit status: 0 ended by Ctrl+C, 2 bad arguments, 3 port failure, 5 standard output
 failed.
 </translation>
+    </message>
+    <message>
+        <source>write ПОРТ ФАЙЛ [--verify] [--backup СТАРЫЙ]</source>
+        <translation>write PORT FILE [--verify] [--backup OLD]</translation>
+    </message>
+    <message>
+        <source>Проверяет файл таблицы ФАЙЛ, как его проверяет загрузка в окне (плохой файл
+отклоняется, и ничего не отправляется), затем отправляет приёмнику
+49-байтовый кадр записи из него.
+  --verify          затем считать приёмник и сравнить с файлом; приёмник,
+                    который ещё сохраняет, может ответить не сразу, поэтому
+                    запрос повторяется каждые 250 мс до 3 с
+  --backup СТАРЫЙ   сначала считать приёмник и сохранить то, что он хранит,
+                    файлом таблицы в СТАРЫЙ (он заменяется, только когда
+                    новый записан целиком); если приёмник не ответил или
+                    СТАРЫЙ не записать, ничего не отправляется. СТАРЫЙ не
+                    может быть самим ФАЙЛОМ
+Код выхода: 0 готово (и совпало), 1 приёмник отличается от файла,
+2 неверные аргументы или плохой файл, 3 сбой порта, 4 приёмник не ответил,
+5 СТАРЫЙ или стандартный вывод не записан.
+</source>
+        <translation>Checks the table file FILE as the window&apos;s load does (a bad file is refused and nothing is
+sent), then sends the receiver the 49-byte write frame built from it.
+  --verify       then read the receiver back and compare it with the file; a receiver still
+                 storing may not answer at once, so the request is repeated every 250 ms
+                 for up to 3 s
+  --backup OLD   first read the receiver and save what it holds to OLD as a table file
+                 (replaced only once the new one is whole); when the receiver does not
+                 answer or OLD cannot be written, nothing is sent. OLD may not be FILE
+Exit status: 0 done (and equal), 1 the receiver differs from the file, 2 bad arguments or
+bad file, 3 port failure, 4 no answer from the receiver, 5 OLD or standard output not
+written.
+</translation>
+    </message>
+    <message>
+        <source>program ФАЙЛ [--port ПОРТ] [--log ЖУРНАЛ.csv] [--backup-dir ПАПКА]</source>
+        <translation>program FILE [--port PORT] [--log LOG.csv] [--backup-dir DIR]</translation>
+    </message>
+    <message>
+        <source>Цикл стенда: проверяет файл таблицы ФАЙЛ один раз, затем для каждого приёмника ждёт,
+когда появится его порт (ПОРТ, а без него любой USB-порт, которого не было при запуске
+цикла), записывает ФАЙЛ и сверяет его, как &apos;write --verify&apos;, выводит одну строку
+(время, порт, серийный номер адаптера, где он известен, итог) и ждёт, пока порт
+исчезнет. О неудаче говорят звонок и заглавные буквы, и такой приёмник никогда не
+считается готовым. Чего программа ждёт, она пишет на стандартный вывод ошибок, в начале
+и после каждого приёмника.
+  --port ПОРТ        порт, к которому подключают приёмники
+  --log ЖУРНАЛ.csv   также дописывать каждую строку в ЖУРНАЛ.csv (time,port,serial,
+                     result) до того, как она выведена; ЖУРНАЛ.csv не может быть
+                     самим ФАЙЛОМ. ЖУРНАЛ.csv, в котором уже есть строки, должен
+                     начинаться с того заголовка, что записал бы этот запуск
+  --backup-dir ПАПКА сначала считать каждый приёмник и сохранить то, что он хранит,
+                     в ПАПКУ как ГГГГММДДTЧЧММССZ-СЕРИЙНЫЙ.rctable (время по UTC;
+                     порт, если адаптер не называет серийного номера; при
+                     совпадении имён добавляется -2, -3 ...); приёмник, чью таблицу
+                     не сохранить, не записывается. В журнале появляется столбец
+                     backup, имя этого файла
+Первое Ctrl+C завершает цикл после текущего приёмника, второе сразу, и текущий приёмник
+не готов. Код выхода: 0 все приёмники готовы, 1 какой-то не готов, 2 неверные аргументы,
+плохой файл или журнал с другим заголовком, 3 список портов не прочитать, 5 журнал,
+ПАПКА или стандартный вывод не записан (цикл тогда завершается, как после одного
+Ctrl+C).
+</source>
+        <translation>The bench loop: checks the table file FILE once, then for each receiver waits for its port
+to appear (PORT, or else any USB port that was not there when the loop started), writes
+FILE and verifies it as &apos;write --verify&apos; does, prints one line (time, port, the adapter&apos;s
+serial number where known, result) and waits for the port to go away. A unit that failed
+is told with a bell and in capitals, and never counted as done. What it waits for is said
+on standard error, at the start and after each unit.
+  --port PORT        the port the receivers are plugged into
+  --log LOG.csv      also append each line to LOG.csv (time,port,serial,result), before
+                     it is printed; LOG.csv may not be FILE itself. A LOG.csv that holds
+                     lines already must begin with the header this run would write
+  --backup-dir DIR   first read each unit and save what it holds in the folder DIR, as
+                     YYYYMMDDTHHMMSSZ-SERIAL.rctable (the time in UTC; the port where the
+                     adapter tells no serial number; -2, -3 ... added on a clash); a unit
+                     whose table cannot be saved is not written. The log gains a column
+                     backup, the file&apos;s name
+The first Ctrl+C ends the loop after the current unit, a second one at once, the current
+unit not done. Exit status: 0 every unit done, 1 a unit not done, 2 bad arguments, bad
+file or a log with another header, 3 the port list cannot be read, 5 the log, DIR or
+standard output cannot be written (the loop then ends as after one Ctrl+C).
+</translation>
+    </message>
+    <message>
+        <source>Журнал %1 начинается не с заголовка «%2» этого запуска</source>
+        <translation>The log %1 does not begin with this run’s header “%2”</translation>
+    </message>
+    <message>
+        <source>Папка %1 для старых настроек недоступна: %2</source>
+        <translation>The folder %1 for the old settings cannot be used: %2</translation>
+    </message>
+    <message>
+        <source>Файл %1 для старых настроек — это сам файл таблицы</source>
+        <translation>The file %1 for the old settings is the table file itself</translation>
+    </message>
+    <message>
+        <source>Старые настройки приёмника сохранены в файл %1</source>
+        <translation>Receiver’s old settings saved to file %1</translation>
+    </message>
+    <message>
+        <source>Старые настройки приёмника сохранены в файл %1, но %2</source>
+        <translation>Receiver’s old settings saved to file %1, but %2</translation>
     </message>
 </context>
 <context>

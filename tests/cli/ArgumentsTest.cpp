@@ -53,7 +53,11 @@ TEST(CliArguments, EachLineAnsweredOrRefusedByItselfGetsItsStatusAndOneLineOnErr
     const Case cases[] = {
         {{"--help"}, 0, usage + "КОМАНДА", ""},
         {{"read", "--help"}, 0, usage + "read ПОРТ \\[ФАЙЛ\\]\n", ""},
-        {{"write", "COM1", "--help"}, 0, usage + "write ПОРТ ФАЙЛ \\[--verify\\]\n", ""},
+        {{"write", "COM1", "--help"},
+         0,
+         usage + "write ПОРТ ФАЙЛ \\[--verify\\] \\[--backup СТАРЫЙ\\]\n",
+         ""},
+        {{"program", "--help"}, 0, "\n  --backup-dir ПАПКА ", ""},
         {{"compare", "--help"}, 0, usage + "compare ПОРТ ФАЙЛ\n", ""},
         {{"watch", "--help"}, 0, usage + "watch ПОРТ\n", ""},
         {{"ports", "--help"}, 0, usage + "ports\n", ""},
@@ -91,6 +95,10 @@ TEST(CliArguments, EachLineAnsweredOrRefusedByItselfGetsItsStatusAndOneLineOnErr
          2,
          "",
          "ключу '--json' с write нужен '--verify'"},
+        {{"write", "COM1", "good.rctable", "--backup"}, 2, "", "ключу '--backup' нужно значение"},
+        {{"read", "COM1", "--backup", "old.rctable"}, 2, "", "неизвестный ключ '--backup'"},
+        {{"program", "good.rctable", "--backup", "old"}, 2, "", "неизвестный ключ '--backup'"},
+        {{"write", "COM1", "good.rctable", "--backup-dir", "d"}, 2, "", "неизвестный ключ"},
     };
     const Interrupt interrupt;
     for (const Case& c : cases) {

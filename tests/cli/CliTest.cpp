@@ -203,6 +203,10 @@ TEST(CliArguments, EachLineGetsItsStatusAndOneLineOnError)
         {{"program", good, "--log", noFolder}, 5, "Журнал "},
         {{"read", noPort, "--trace-file", dir.path()}, 5, "Журнал обмена "},
         {{"compare", noPort, good, "--trace-file", good}, 2, "Журнал обмена "},
+        {{"program", good, "--backup-dir", noFolder}, 5, "Папка "},
+        // The backup is tried before the port is opened, and never over the table file.
+        {{"write", noPort, good, "--backup", noFolder}, 5, "Таблица не сохранена в файл "},
+        {{"write", noPort, good, "--backup", good}, 2, " — это сам файл таблицы"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
@@ -361,6 +365,58 @@ TEST_F(CliReceiver, WriteVerifyStoresTheFileAndFindsItEqual)
     EXPECT_EQ(compared.status, 0) << compared.err.toStdString();
     EXPECT_EQ(compared.out, QStringLiteral("Приёмник хранит то же, что в файле\n"));
     EXPECT_EQ(compared.err, QString());
+}
+
+// The receiver's old table is saved first, as read would save it, then the file is written.
+TEST_F(CliReceiver, WriteBackupKeepsTheReceiversOldTable)
+{
+    startSim();
+    const auto held = sim->dump();
+    ASSERT_TRUE(held.has_value());
+    const QString file = writeFile(dir, QStringLiteral("t.rctable"), tableText(fileTable()));
+    const QString old = dir.filePath(QStringLiteral("old.rctable"));
+    const CliRun run = runCli({QStringLiteral("write"), sim->path(), file,
+                               QStringLiteral("--backup"), old, QStringLiteral("--verify")});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(run.err, QString());
+    EXPECT_EQ(run.out, QStringLiteral("Старые настройки приёмника сохранены в файл %1\n"
+                                      "Настройки отправлены в приёмник (49 байт)\n"
+                                      "Приёмник хранит то же, что в файле\n")
+                           .arg(QDir::toNativeSeparators(old)));
+    EXPECT_EQ(readFile(old), QString::fromUtf8(tableText(*held)));
+    EXPECT_EQ(sim->dump(), fileTable());
+
+    // With --json the summary names the backup, and standard output holds JSON alone.
+    const QString again = dir.filePath(QStringLiteral("again.rctable"));
+    const CliRun json =
+        runCli({QStringLiteral("write"), sim->path(), file, QStringLiteral("--verify"),
+                QStringLiteral("--json"), QStringLiteral("--backup"), again});
+    EXPECT_EQ(json.status, 0) << json.err.toStdString();
+    const QStringList objects = json.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_FALSE(objects.isEmpty());
+    for (const QString& object : objects)
+        EXPECT_TRUE(QJsonDocument::fromJson(object.toUtf8()).isObject()) << object.toStdString();
+    const QJsonObject summary = QJsonDocument::fromJson(objects.last().toUtf8()).object();
+    EXPECT_EQ(summary.value(QStringLiteral("type")).toString(), QStringLiteral("summary"));
+    EXPECT_EQ(summary.value(QStringLiteral("backup")).toString(), QDir::toNativeSeparators(again));
+    EXPECT_EQ(readFile(again), QString::fromUtf8(tableText(fileTable())));
+}
+
+TEST_F(CliReceiver, WriteBackupFromASilentReceiverSendsNothing)
+{
+    startSim({QStringLiteral("--ignore-reads")});
+    const QString file = writeFile(dir, QStringLiteral("t.rctable"), tableText(fileTable()));
+    const QString old = dir.filePath(QStringLiteral("old.rctable"));
+    const CliRun run =
+        runCli({QStringLiteral("write"), sim->path(), file, QStringLiteral("--backup"), old});
+    EXPECT_EQ(run.status, 4);
+    expectOneErrorLine(run, QStringLiteral("Приёмник не ответил на запрос настроек"));
+    EXPECT_EQ(run.out, QString());
+    EXPECT_FALSE(QFile::exists(old));
+    sim->command(QStringLiteral("dump")); // the log has caught up once the dump is there
+    ASSERT_TRUE(sim->waitForLine(QStringLiteral("end")));
+    for (const QString& line : logged())
+        EXPECT_FALSE(line.startsWith(QStringLiteral("< write"))) << line.toStdString();
 }
 
 TEST_F(CliReceiver, AReceiverThatStoredPartOfTheFrameFailsTheVerification)
@@ -737,6 +793,101 @@ TEST_F(CliProgram, TwoUnitsStoreAndAThirdThatDoesNotIsToldLoudly)
         << rows[4].toStdString();
 }
 
+// A unit's state as the simulator's --state file holds it.
+QByteArray stateText(const SimProcess::Table& table)
+{
+    QByteArray text;
+    for (const auto& output : table)
+        text += QByteArray::fromStdString(sim::outputText(output)) + '\n';
+    return text;
+}
+
+// Each unit's old table in the backup folder, named by the time and the unit, and in the log.
+TEST_F(CliProgram, BackupDirKeepsEachUnitsOldTableAndTheLogNamesIt)
+{
+    const QString backups = dir.filePath(QStringLiteral("old"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("old")));
+    startProgram({QStringLiteral("--backup-dir"), backups});
+    SimProcess::Table held[2] = {fileTable(), fileTable()};
+    held[0][2] = {0xB3, 0x33, 2, 16};
+    held[1][11] = {0xC1, 0x2C, 0, 1};
+    for (int unit = 1; unit <= 2; ++unit) {
+        SCOPED_TRACE(unit);
+        const QString state =
+            writeFile(dir, QStringLiteral("state%1").arg(unit), stateText(held[unit - 1]));
+        plugIn({QStringLiteral("--state"), state});
+        ASSERT_TRUE(waitForLines(unit)) << out.toStdString();
+        EXPECT_EQ(sim->dump(), fileTable());
+        sim.reset();
+    }
+    interrupt();
+    const CliRun run = end();
+    EXPECT_EQ(run.status, 0) << run.out.toStdString();
+
+    const QStringList rows = logRows();
+    ASSERT_EQ(rows.size(), 3) << readFile(log()).toStdString();
+    EXPECT_EQ(rows[0], QStringLiteral("time,port,serial,result,backup"));
+    const QString unitName = QString(port()).replace(QLatin1Char('/'), QLatin1Char('_'));
+    const QRegularExpression named(QStringLiteral(",готово,(\\d{8}T\\d{6}Z-%1(-2)?\\.rctable)$")
+                                       .arg(QRegularExpression::escape(unitName)));
+    for (int unit = 1; unit <= 2; ++unit) {
+        SCOPED_TRACE(unit);
+        const QRegularExpressionMatch match = named.match(rows[unit]);
+        ASSERT_TRUE(match.hasMatch()) << rows[unit].toStdString();
+        EXPECT_EQ(readFile(QDir(backups).filePath(match.captured(1))),
+                  QString::fromUtf8(tableText(held[unit - 1])));
+    }
+    EXPECT_EQ(QDir(backups).entryList(QDir::Files).size(), 2);
+}
+
+// A log begun by a run with other columns is refused before any unit, and kept as it was.
+TEST_F(CliProgram, ALogWithAnotherHeaderIsRefusedAndNothingIsSent)
+{
+    const QString file = writeFile(dir, QStringLiteral("t.rctable"), tableText(fileTable()));
+    const QString backups = dir.path();
+    struct Case
+    {
+        QByteArray log;
+        QStringList extra;
+    };
+    const Case cases[] = {
+        {"time,port,serial,result\r\nearlier,ttyUSB0,,готово\r\n", {"--backup-dir", backups}},
+        {"time,port,serial,result,backup\r\n", {}},
+        {"time,port,serial,result,backup", {}},
+        {"time,port,serial,results\n", {}},
+    };
+    plugIn();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.log.toStdString());
+        writeFile(dir, QStringLiteral("units.csv"), c.log);
+        const CliRun run =
+            runCli(QStringList{QStringLiteral("program"), file, QStringLiteral("--port"), port(),
+                               QStringLiteral("--log"), log()} +
+                   c.extra);
+        EXPECT_EQ(run.status, 2);
+        expectOneErrorLine(run,
+                           QStringLiteral("Журнал %1 начинается не с заголовка «%2» этого "
+                                          "запуска")
+                               .arg(log(), c.extra.isEmpty()
+                                               ? QStringLiteral("time,port,serial,result")
+                                               : QStringLiteral("time,port,serial,result,backup")));
+        EXPECT_EQ(readFile(log()).toUtf8(), c.log);
+    }
+    sim->command(QStringLiteral("dump"));
+    ASSERT_TRUE(sim->waitForLine(QStringLiteral("end")));
+    for (const QString& line : sim->lines().mid(1))
+        EXPECT_NE(line, QStringLiteral("- opened"));
+    // A log with the same header, its line ended as an editor may end it, takes this run's rows.
+    writeFile(dir, QStringLiteral("units.csv"), "time,port,serial,result\n");
+    startProgram();
+    ASSERT_TRUE(waitForLines(1)) << out.toStdString();
+    interrupt();
+    EXPECT_EQ(end().status, 0);
+    const QStringList lines = readFile(log()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << readFile(log()).toStdString();
+    EXPECT_TRUE(lines[1].endsWith(port() + QStringLiteral(",,готово\r"))) << lines[1].toStdString();
+}
+
 // Standard output closed early (`| true`): the unit's row is in the log all the same, and the
 // loop ends with status 5 instead of being killed by SIGPIPE.
 TEST_F(CliProgram, JsonGivesAUnitPerReceiverAndTheSummaryAsTheManualPageSays)
@@ -862,6 +1013,9 @@ TEST_F(CliKeeps, ASpecialFileIsRefusedAtOnceAndKept)
          "Таблица не сохранена в файл " + device + ": " + device + " — устройство" + notPlain},
         {{"read", sim->path(), fifo}, 5, fifo + " — именованный канал" + notPlain},
         {{"write", sim->path(), fifo}, 2, fifo + " — именованный канал" + notPlain},
+        {{"write", sim->path(), good, "--backup", fifo},
+         5,
+         fifo + " — именованный канал" + notPlain},
         {{"compare", sim->path(), fifo}, 2, fifo + " — именованный канал" + notPlain},
         {{"program", fifo, "--port", sim->path()}, 2, fifo + " — именованный канал" + notPlain},
         {{"program", good, "--port", sim->path(), "--log", fifo},
