@@ -667,13 +667,28 @@ TEST_F(CliReceiver, WatchDropsAFloodOnceItIsLongerThanAReply)
 {
     startSim();
     QProcess cli;
-    start(cli, {QStringLiteral("watch"), sim->path()});
+    const QString trace = dir.filePath(QStringLiteral("trace.txt"));
+    start(cli, {QStringLiteral("watch"), sim->path(), QStringLiteral("--trace-file"), trace});
     ASSERT_TRUE(sim->waitForLine(QStringLiteral("- opened")));
     QString out;
     ASSERT_TRUE(watchShows(cli, out, QStringLiteral("12AB00FF"))) << out.toStdString();
     const QString flood = QStringLiteral("AA ").repeated(50).trimmed();
     sim->command(QStringLiteral("raw ") + flood);
     ASSERT_TRUE(sim->waitForLine(QStringLiteral("> raw AA AA")));
+    // Once the program has read the whole flood (its trace shows the bytes in), the flood has
+    // been dropped, and a code sent then comes in a read of its own.
+    const auto floodRead = [&] {
+        int bytes = 0;
+        for (const QString& line : readFile(trace).split(QLatin1Char('\n'))) {
+            if (line.contains(QLatin1String(" ms in ")))
+                bytes += int(line.count(QLatin1String("AA")));
+        }
+        return bytes >= 50;
+    };
+    const QDeadlineTimer deadline(Deadline);
+    while (!floodRead() && !deadline.hasExpired())
+        cli.waitForReadyRead(50);
+    ASSERT_TRUE(floodRead()) << readFile(trace).toStdString();
     // Sent once, right after the flood: before the silence would have dropped it.
     EXPECT_TRUE(watchShows(cli, out, QStringLiteral("0000000A"), false)) << out.toStdString();
     endWatch(cli);
