@@ -227,8 +227,8 @@ void Win32Line::handleWatch()
     // a pseudo-terminal.
     if (m_watchState != Watch::Pending)
         return;
-    // Wine may signal the event before the wait has ended: reset it first, so that the end,
-    // when it comes, signals it again, then ask whether the wait is over.
+    // Reset first, then ask whether the wait is over: an end after the question signals again.
+    // (Under Wine an end can also be lost: see checkLine.)
     if (!m_api.ResetEvent(m_watchEvent)) {
         tellLost(); // the line can no longer be watched
         return;
@@ -278,8 +278,23 @@ bool Win32Line::deviceAnswers()
 
 void Win32Line::checkLine()
 {
-    if (m_device != INVALID_HANDLE_VALUE && !deviceAnswers())
+    if (m_device == INVALID_HANDLE_VALUE)
+        return;
+    DWORD errors = 0;
+    COMSTAT status{};
+    if (!m_api.ClearCommError(m_device, &errors, &status)) {
         tellLost();
+        return;
+    }
+    // Bytes that still wait at the next check, with the wait pending all along, were never
+    // told. Wine 8 can lose a wait's end: its worker thread writes the end into the record and
+    // signals, and the call that began the wait, returning later, writes "pending" over it;
+    // nothing signals again. Reading the bytes leaves the wait alone.
+    const bool unread = status.cbInQue > 0 && m_watchState == Watch::Pending;
+    const bool tell = unread && m_unreadAtCheck;
+    m_unreadAtCheck = unread && !tell;
+    if (const auto arrived = m_events.bytesArrived; tell && arrived)
+        arrived();
 }
 
 // Stops watching before telling: the handler closes the line, and nothing more is told.
@@ -300,6 +315,7 @@ void Win32Line::tellFailed(LineFailure failure)
 
 void Win32Line::stopWatch()
 {
+    m_unreadAtCheck = false;
     m_notifier->setEnabled(false);
     m_check->stop();
     m_rearm->stop();

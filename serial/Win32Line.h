@@ -122,6 +122,7 @@ private:
     Events m_events;
     HANDLE m_device = INVALID_HANDLE_VALUE;
     Watch m_watchState = Watch::Idle;
+    bool m_unreadAtCheck = false; // bytes waited at the last check, the wait pending
     // The wait's event, completion record and the events it reports.
     HANDLE m_watchEvent = nullptr;
     OVERLAPPED m_watch{};

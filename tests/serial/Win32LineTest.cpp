@@ -523,6 +523,41 @@ TEST_F(Win32LineOnSimulator, ALateSignalOfAnEndedWaitIsNoLoss)
     EXPECT_EQ(closes, 0);
 }
 
+// Wine 8 ends a wait on a pseudo-terminal from a worker thread a millisecond after it began:
+// the worker writes the end into the wait's record and signals its event. When the call that
+// began the wait returns later than that, it writes "pending" over the end, and nothing signals
+// again. Bytes that come afterwards are still told, by the line's check.
+TEST_F(Win32LineOnSimulator, AWaitWhoseEndIsOverwrittenWithPendingLosesNoBytes)
+{
+    constexpr ULONG_PTR Pending = 0x103; // STATUS_PENDING
+    static int overwritten = 0;
+    overwritten = 0;
+    Win32Api wine = api;
+    wine.WaitCommEvent = [](HANDLE device, LPDWORD reported, LPOVERLAPPED watch) -> BOOL {
+        const BOOL started = ::WaitCommEvent(device, reported, watch);
+        const DWORD error = ::GetLastError();
+        if (!started && error == ERROR_IO_PENDING && overwritten == 0) {
+            ++overwritten;
+            ::CancelIoEx(device, watch); // Wine's worker ends it by itself
+            ::WaitForSingleObject(watch->hEvent, 1000);
+            watch->Internal = Pending;
+            ::SetEvent(watch->hEvent);
+        }
+        ::SetLastError(error);
+        return started;
+    };
+    Win32Line line(wine);
+    ASSERT_EQ(open(line), LineFailure::None);
+    ASSERT_EQ(overwritten, 1);
+    keepRunning(300); // the signal has been seen, with the record still pending
+    sim.command("code 12AB00FF");
+    ASSERT_TRUE(waitUntil([&] { return arrivals > 0; }));
+    EXPECT_TRUE(rc::isCodeNotice(receive(line, rc::NoticeLength)));
+    EXPECT_EQ(losses, 0);
+    EXPECT_TRUE(failures.empty());
+    EXPECT_EQ(closes, 0);
+}
+
 // Under Wine the state of a pseudo-terminal whose far end has gone can no longer be queried.
 TEST_F(Win32LineOnSimulator, FarEndGoneIsToldOnce)
 {
