@@ -47,6 +47,13 @@ QStringList SimProcess::lines() const
     return m_lines;
 }
 
+void SimProcess::readFor(int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired() && readMore(int(deadline.remainingTime()))) {
+    }
+}
+
 QString SimProcess::errorOutput() const
 {
     return m_errorOutput;

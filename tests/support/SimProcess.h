@@ -66,6 +66,9 @@ public:
     QString lastLine() const;
     // Every line of standard output so far, the path line first.
     QStringList lines() const;
+    // Reads what the simulator writes for timeoutMs, so that lines() and errorOutput() hold
+    // what it had written by then (the whole log for the report of a wait that failed).
+    void readFor(int timeoutMs);
 
     // Everything written to standard error so far.
     QString errorOutput() const;

@@ -74,6 +74,8 @@ protected:
     {
         if (QTest::qWaitFor([&] { return status() == text; }, timeoutMs))
             return ::testing::AssertionSuccess();
+        if (sim)
+            sim->readFor(1000); // what it logged after the test last looked
         return ::testing::AssertionFailure()
                << "the status line says \"" << status().toStdString()
                << "\"; the receiver logged:\n"
