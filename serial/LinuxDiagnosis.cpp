@@ -20,6 +20,19 @@
 
 namespace {
 
+// A word of a command the person is told to paste into a shell: quoted where it holds anything
+// but the characters of plain paths and names, so that a name can never change what the command
+// does.
+QString shellWord(const QString& word)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./:@%+=,-]+$"));
+    if (plain.match(word).hasMatch())
+        return word;
+    QString quoted = word;
+    return QLatin1Char('\'') + quoted.replace(QLatin1Char('\''), QLatin1String("'\\''")) +
+           QLatin1Char('\'');
+}
+
 // Every file here is opened so that a FIFO or a device planted in its place cannot block.
 QList<QByteArray> linesOf(const QString& path, qint64 limit = 1 << 20)
 {
@@ -257,7 +270,8 @@ Diagnosis diagnoseNoRights(const QString& root, const QString& device, const Ses
                       .arg(name);
         return d;
     }
-    const QString command = QStringLiteral("sudo usermod -aG %1 %2").arg(groupName, userName);
+    const QString command =
+        QStringLiteral("sudo usermod -aG %1 %2").arg(shellWord(groupName), shellWord(userName));
     d.details = file + QLatin1Char('\n') +
                 QCoreApplication::translate(
                     "OpenDiagnosis",
@@ -281,7 +295,7 @@ Diagnosis diagnoseHeld(const QString& root, const QString& name, const QString& 
                         "OpenDiagnosis",
                         "Файл блокировки %1 — не обычный файл: его подложил кто-то другой, и "
                         "порт через него не открыть. Удалите его:\nsudo rm %1")
-                        .arg(lockFile);
+                        .arg(shellWord(lockFile));
         d.brief = QCoreApplication::translate("OpenDiagnosis",
                                               "Порт %1 заперт подложенным файлом блокировки %2")
                       .arg(name, lockFile);
@@ -310,7 +324,7 @@ Diagnosis diagnoseHeld(const QString& root, const QString& name, const QString& 
                         "OpenDiagnosis",
                         "Файл блокировки %1 остался от программы, которой уже нет (pid %2). "
                         "Удалите его:\nsudo rm %1")
-                        .arg(holder->lockFile, QString::number(holder->pid));
+                        .arg(shellWord(holder->lockFile), QString::number(holder->pid));
         d.brief =
             QCoreApplication::translate("OpenDiagnosis", "Порт %1 заперт старым файлом блокировки")
                 .arg(name);
@@ -435,7 +449,7 @@ Diagnosis diagnoseVanished(const QString& root, const PortInfo& port,
                         "/etc/udev/rules.d/%6")
                         .arg(port.vendorId, port.productId, port.name,
                              QString::number(std::max<long long>(1, (lived.count() + 999) / 1000)),
-                             shownText(path), shownText(file));
+                             shownText(path), shellWord(shownText(file)));
                 d.brief =
                     QCoreApplication::translate(
                         "OpenDiagnosis", "%1 пропал сразу после подключения — его забирает brltty")

@@ -316,6 +316,17 @@ TEST(Held, FifosWhereFilesShouldBeNeitherBlockNorCountAsHolders)
     }
 }
 
+// The command the person is told to paste names a lock file whose name holds a space and a
+// quote as one word of the shell, quoted.
+TEST(Held, AStaleLockFileWithAnOddNameIsOneWordOfTheCommand)
+{
+    Fixture f;
+    f.write("tmp/LCK..tty'USB 0", "4242\n");
+    const Diagnosis d = diagnoseHeld(f.root(), "tty'USB 0", "/dev/tty'USB 0");
+    EXPECT_TRUE(d.details.endsWith("\nsudo rm '/tmp/LCK..tty'\\''USB 0'"))
+        << d.details.toStdString();
+}
+
 const char* const BrlttyRules =
     "# Device: 1A86:7523\n"
     "# EnableMode: ignore\n"
