@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QLocale>
+#include <QString>
 
 #include <cstdio>
 #include <cstring>
@@ -119,37 +120,49 @@ std::string withArgument(const char* text, const std::string& argument)
     return at == std::string::npos ? filled : filled.replace(at, 2, argument);
 }
 
-// Checks the command line; --port NAME itself is read by showMainForm. table is the index of
-// the table file's argument, 0 for none.
-Action checkCommandLine(int argc, char** argv, const Refusals& texts, std::string& error,
-                        int& table)
+// The command line, read once. The port and the table file are argv indices, 0 for none: their
+// texts are taken by argumentAt.
+struct CommandLine
 {
-    table = 0;
+    Action action = Action::Run;
+    std::string error; // what is wrong with a Bad one, in the interface's language
+    int port = 0;      // the name after the first --port, for the port selector
+    int table = 0;     // the table file to load
+};
+
+CommandLine readCommandLine(int argc, char** argv, const Refusals& texts)
+{
+    CommandLine line;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         bool takesValue = false;
-        if (arg == "--help")
-            return Action::Help; // the first of --help and --version wins, as in GNU programs
-        if (arg == "--version")
-            return Action::Version;
+        if (arg == "--help" || arg == "--version") {
+            // the first of --help and --version wins, as in GNU programs
+            line.action = arg == "--help" ? Action::Help : Action::Version;
+            return line;
+        }
         if (arg == "--port" && i + 1 < argc) {
             ++i;
+            if (line.port == 0)
+                line.port = i;
             continue;
         }
         if (arg == "--port")
-            error = texts.needsPort;
+            line.error = texts.needsPort;
         else if (isQtOption(arg, takesValue))
             i += takesValue ? 1 : 0;
         else if (!arg.empty() && arg[0] == '-')
-            error = withArgument(texts.unknownOption, arg);
-        else if (table == 0)
-            table = i;
+            line.error = withArgument(texts.unknownOption, arg);
+        else if (line.table == 0)
+            line.table = i;
         else
-            error = withArgument(texts.extraArgument, arg);
-        if (!error.empty())
-            return Action::Bad;
+            line.error = withArgument(texts.extraArgument, arg);
+        if (!line.error.empty()) {
+            line.action = Action::Bad;
+            return line;
+        }
     }
-    return Action::Run;
+    return line;
 }
 
 // The argument at index as the person typed it: on Windows from the command line's own UTF-16
@@ -223,11 +236,9 @@ int main(int argc, char* argv[])
 {
     // --help and --version need no display, so they are answered before the application exists.
     const bool english = uiLanguageFor(QLocale().uiLanguages()) == UiLanguage::English;
-    std::string error;
-    int tableAt = 0;
-    const Action action =
-        checkCommandLine(argc, argv, english ? RefusalsEnglish : RefusalsRussian, error, tableAt);
-    switch (action) {
+    const CommandLine line =
+        readCommandLine(argc, argv, english ? RefusalsEnglish : RefusalsRussian);
+    switch (line.action) {
     case Action::Help:
         print(english ? UsageEnglish : UsageRussian, false);
         return 0;
@@ -240,7 +251,7 @@ int main(int argc, char* argv[])
         return 0;
     }
     case Action::Bad:
-        print(std::string(Program) + ": " + error + '\n' +
+        print(std::string(Program) + ": " + line.error + '\n' +
                   (english ? RefusalsEnglish : RefusalsRussian).tryHelp + '\n',
               true);
         return 2;
@@ -249,10 +260,10 @@ int main(int argc, char* argv[])
     }
 
     // Before the application takes its own options out of argv.
-    const QString table = tableAt > 0 ? argumentAt(tableAt, argc, argv) : QString();
+    const QString port = line.port > 0 ? argumentAt(line.port, argc, argv) : QString();
+    const QString table = line.table > 0 ? argumentAt(line.table, argc, argv) : QString();
     QApplication app(argc, argv);
     setUpApplication(uiLanguageFor(QLocale().uiLanguages()));
-    const std::unique_ptr<TForm1> form =
-        showMainForm(QApplication::arguments(), listSystemPorts, table);
+    const std::unique_ptr<TForm1> form = showMainForm(port, listSystemPorts, table);
     return app.exec();
 }

@@ -20,6 +20,7 @@
 #include "Frames.h"
 #include "SerialLine.h"
 #include "SimProcess.h"
+#include "System.h"
 #include "Unit1.h"
 
 #include <QAbstractButton>

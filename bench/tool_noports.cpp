@@ -10,7 +10,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     setUpApplication(uiLanguageFor(QLocale().uiLanguages()));
-    const std::unique_ptr<TForm1> form = showMainForm(
-        QApplication::arguments(), [] { return std::optional<QStringList>(QStringList{}); });
+    const std::unique_ptr<TForm1> form =
+        showMainForm(QString(), [] { return std::optional<QStringList>(QStringList{}); });
     return app.exec();
 }

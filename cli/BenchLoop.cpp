@@ -12,6 +12,7 @@
 #include "PortWatch.h"
 #include "ReceiverLink.h"
 #include "Steps.h"
+#include "System.h"
 #include "TableFiles.h"
 
 #include <QCoreApplication>
@@ -201,7 +202,7 @@ PortNode BenchLoop::nodeOf(const QString& name) const
     PortNode node;
 #ifndef Q_OS_WIN
     // A link counts while it leads to a device; it is the link whose removal the watch counts.
-    const QFileInfo path(devicePath(name) ? name : QStringLiteral("/dev/") + name);
+    const QFileInfo path(portDevicePath(name));
     node.present = path.exists();
     node.removals = m_devWatch->removals(path.fileName());
 #else

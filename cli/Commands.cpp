@@ -12,6 +12,7 @@
 #include "ReceiverLink.h"
 #include "ShownText.h"
 #include "Steps.h"
+#include "System.h"
 #include "TableFiles.h"
 #include "TableRows.h"
 

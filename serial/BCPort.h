@@ -7,6 +7,7 @@
 #include "LineTrace.h"
 #include "OpenDiagnosis.h"
 #include "SerialLine.h"
+#include "System.h"
 
 #include <QElapsedTimer>
 #include <QObject>

@@ -61,8 +61,3 @@ bool DevWatch::readEvents()
     }
     return any;
 }
-
-std::unique_ptr<PortWatch> makeSystemPortWatch()
-{
-    return std::make_unique<DevWatch>(QStringLiteral("/dev"));
-}

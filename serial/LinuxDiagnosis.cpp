@@ -191,18 +191,17 @@ std::optional<Holder> processHolder(const QString& root, const QString& device)
     return std::nullopt;
 }
 
-// A device as the person names it: its path below /dev ("ttyUSB0", "pts/3"), else the path.
-QString shownName(const QString& device)
-{
-    return device.startsWith(QLatin1String("/dev/")) ? device.mid(5) : device;
-}
-
 bool isProgram(const Holder& holder, const char* name)
 {
     return holder.program.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
+
+QString shownName(const QString& device)
+{
+    return device.startsWith(QLatin1String("/dev/")) ? device.mid(5) : device;
+}
 
 Session currentSession()
 {
@@ -459,25 +458,4 @@ Diagnosis diagnoseVanished(const QString& root, const PortInfo& port,
         }
     }
     return {};
-}
-
-Diagnosis diagnoseOpen(LineFailure failure, const QString& name,
-                       const std::optional<QStringList>& ports)
-{
-    const QString device =
-        name.contains(QLatin1Char('/')) ? QFileInfo(name).absoluteFilePath() : "/dev/" + name;
-    switch (failure) {
-    case LineFailure::NoRights:
-        return diagnoseNoRights(QString(), device, currentSession());
-    case LineFailure::Busy:
-        return diagnoseHeld(QString(), shownName(device), device);
-    case LineFailure::NotFound:
-        // A port that went soon after it came has a better diagnosis from the plug-in watch
-        // (diagnoseVanished), which knows when; this one names the ports there are.
-        return diagnoseMissing(name, ports);
-    case LineFailure::QueuesOrOtherRefusal:
-        return diagnoseNotSerial(QString(), device);
-    default:
-        return {};
-    }
 }

@@ -38,6 +38,9 @@ struct Session
 };
 Session currentSession();
 
+// A device as the person names it: its path below /dev ("ttyUSB0", "pts/3"), else the path.
+QString shownName(const QString& device);
+
 // The device file's group and rights, whether the user is listed in that group in the group
 // database (root/etc/group, root/etc/passwd), and whether this session has it already.
 Diagnosis diagnoseNoRights(const QString& root, const QString& device, const Session& session);
@@ -53,10 +56,6 @@ Diagnosis diagnoseNotSerial(const QString& root, const QString& device);
 // claim its vendor:product, and how to stop that.
 Diagnosis diagnoseVanished(const QString& root, const PortInfo& port,
                            std::chrono::milliseconds lived);
-
-// The system's diagnosis of a failed open; ports is the port list, for a missing port.
-Diagnosis diagnoseOpen(LineFailure failure, const QString& name,
-                       const std::optional<QStringList>& ports);
 
 // How soon after it came an adapter's going counts as taken away rather than pulled out.
 constexpr std::chrono::seconds VanishedWithin{5};

@@ -30,9 +30,6 @@ struct PortInfo
 // The descriptions of the named ports, one for each name, in the same order.
 using PortDescriber = std::function<std::vector<PortInfo>(const QStringList& names)>;
 
-// The platform's descriptions: sysfs on Linux, SetupAPI on Windows.
-std::vector<PortInfo> describeSystemPorts(const QStringList& names);
-
 // "QinHeng CH340 serial converter (1a86:7523)"; "встроенный порт"; empty when nothing is known.
 // A serial number follows the IDs: "(0403:6001, № A50285BI)".
 QString portDescription(const PortInfo& info);

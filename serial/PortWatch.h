@@ -23,7 +23,3 @@ public:
 signals:
     void changed();
 };
-
-// The platform's watch; one that cannot be set up tells nothing, and the port list is still
-// read again each time the selector drops down.
-std::unique_ptr<PortWatch> makeSystemPortWatch();

@@ -1,12 +1,10 @@
 #include "QtSerialLine.h"
 
 #include "LockFile.h"
-#include "SysfsPorts.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSerialPortInfo>
 
 #include <cerrno>
 
@@ -17,15 +15,6 @@
 #include <unistd.h>
 
 namespace {
-
-// The device file a port name stands for: a name with a "/" is a path, any other name lives in
-// /dev, as QSerialPort maps it.
-QString deviceLocation(const QString& name)
-{
-    if (name.contains(QLatin1Char('/')))
-        return QFileInfo(name).absoluteFilePath();
-    return QStringLiteral("/dev/") + name;
-}
 
 // True when the current user may read and write the device file. Only a refusal by the file's
 // permissions counts; a missing file answers true.
@@ -96,26 +85,12 @@ void tell(const std::function<void()>& event)
 
 } // namespace
 
-std::unique_ptr<SerialLine> makeSystemLine()
+// As QSerialPort maps a name to its device.
+QString portDevicePath(const QString& name)
 {
-    return std::make_unique<QtSerialLine>();
-}
-
-// The kernel's own list of ttys with a device is what Qt's port enumeration gives too, without
-// its walk through every attribute of every tty, which cost the start-up tens of milliseconds.
-std::optional<QStringList> listSystemPorts()
-{
-    if (auto names = sysfsPorts(QString()))
-        return names;
-    QStringList names;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
-        names.append(info.portName());
-    return names;
-}
-
-std::vector<PortInfo> describeSystemPorts(const QStringList& names)
-{
-    return sysfsDescribe(QString(), names);
+    if (name.contains(QLatin1Char('/')))
+        return QFileInfo(name).absoluteFilePath();
+    return QStringLiteral("/dev/") + name;
 }
 
 QtSerialLine::QtSerialLine()
@@ -130,10 +105,10 @@ QtSerialLine::QtSerialLine()
 
 LineFailure QtSerialLine::open(const QString& name, const LineSettings& settings, Events events)
 {
-    const QString location = deviceLocation(name);
+    const QString location = portDevicePath(name);
     if (cannotExist(location))
         return LineFailure::NotFound;
-    m_serial.setPortName(name.contains(QLatin1Char('/')) ? location : name);
+    m_serial.setPortName(location);
 
     // Line settings go in before open: a pseudo-terminal refuses some of them once open.
     if (!m_serial.setBaudRate(settings.baudRate) ||

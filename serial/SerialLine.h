@@ -90,8 +90,7 @@ public:
 
 using LineFactory = std::function<std::unique_ptr<SerialLine>()>;
 
-// The platform's line: Qt SerialPort on Linux, the Win32 functions on Windows.
-std::unique_ptr<SerialLine> makeSystemLine();
-
-// The platform's serial devices by name, unsorted; nullopt when the list cannot be read.
-std::optional<QStringList> listSystemPorts();
+// The device a port name stands for, as the platform's line opens it. Linux: a name with a "/"
+// is a path, made absolute; any other lives in /dev (ttyUSB0 is /dev/ttyUSB0). Windows: COM3
+// is \\.\COM3.
+QString portDevicePath(const QString& name);

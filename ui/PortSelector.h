@@ -10,6 +10,7 @@
 #include "OpenDiagnosis.h"
 #include "PortInfo.h"
 #include "PortWatch.h"
+#include "System.h"
 
 #include <QElapsedTimer>
 #include <QHash>

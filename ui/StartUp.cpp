@@ -16,14 +16,13 @@ void setUpApplication(UiLanguage language)
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.rc_configurator"));
 }
 
-std::unique_ptr<TForm1> showMainForm(const QStringList& arguments, TPortEnumerator ports,
+std::unique_ptr<TForm1> showMainForm(const QString& port, TPortEnumerator ports,
                                      const QString& table)
 {
     auto form = std::make_unique<TForm1>(std::move(ports));
     Form1 = form.get(); // cleared by the form when it goes
-    const int at = arguments.indexOf(QStringLiteral("--port"));
-    if (at > 0 && at + 1 < arguments.size() && !arguments.at(at + 1).isEmpty())
-        form->ComboBox25->setText(arguments.at(at + 1));
+    if (!port.isEmpty())
+        form->ComboBox25->setText(port);
     form->show();
     if (!table.isEmpty()) // from the event loop: the window is on the screen before any box
         QTimer::singleShot(0, form.get(),

@@ -6,7 +6,7 @@
 #include "Language.h"
 #include "Unit1.h"
 
-#include <QStringList>
+#include <QString>
 
 #include <memory>
 
@@ -16,9 +16,8 @@
 // must stay the window's own.
 void setUpApplication(UiLanguage language);
 
-// Form1, made with the port list of ports and shown; the name after --port in arguments (the
-// command line, the program first) goes into the port selector. A table file, when given, is
-// loaded once the window is shown, as the load command loads it.
-std::unique_ptr<TForm1> showMainForm(const QStringList& arguments,
-                                     TPortEnumerator ports = listSystemPorts,
+// Form1, made with the port list of ports and shown; port (the name after --port, or empty)
+// goes into the port selector. A table file, when given, is loaded once the window is shown,
+// as the load command loads it.
+std::unique_ptr<TForm1> showMainForm(const QString& port, TPortEnumerator ports = listSystemPorts,
                                      const QString& table = QString());

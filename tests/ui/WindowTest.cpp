@@ -70,16 +70,14 @@ TEST(StartUp, TheApplicationTitleAndFormOneAsTheProgramStartsThem)
     EXPECT_EQ(QApplication::applicationName(), QString("Конфигуратор ДУ"));
     EXPECT_EQ(QApplication::applicationDisplayName(), QString("Конфигуратор ДУ"));
 
-    // The port selector shows the first port, or the one named on the command line.
-    const std::pair<QStringList, QString> cases[] = {
-        {{"rc-configurator"}, "COM1"},
-        {{"rc-configurator", "--port", "/tmp/receiver"}, "/tmp/receiver"},
-        {{"rc-configurator", "--port"}, "COM1"},
-        {{"rc-configurator", "--port", ""}, "COM1"},
+    // The port selector shows the first port, or the one named after --port.
+    const std::pair<QString, QString> cases[] = {
+        {QString(), "COM1"}, {"/tmp/receiver", "/tmp/receiver"}, {"", "COM1"}, // --port ""
     };
-    for (const auto& [arguments, shown] : cases) {
-        SCOPED_TRACE(arguments.join(' ').toStdString());
-        std::unique_ptr<TForm1> form = showMainForm(arguments, portsOf({"COM3", "COM1"}));
+    for (const auto& [port, shown] : cases) {
+        SCOPED_TRACE(port.isNull() ? std::string("no --port")
+                                   : "--port '" + port.toStdString() + "'");
+        std::unique_ptr<TForm1> form = showMainForm(port, portsOf({"COM3", "COM1"}));
         EXPECT_EQ(Form1, form.get());
         EXPECT_TRUE(form->isVisible());
         EXPECT_EQ(form->windowTitle(), QString("Конфигуратор приёмника ДУ"));
@@ -100,8 +98,7 @@ TEST(StartUp, ATableFileGivenAtStartIsLoadedOnceTheWindowIsShown)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(text) == text.size());
     file.close();
 
-    std::unique_ptr<TForm1> form =
-        showMainForm({"rc-configurator", "--port", "COM7", path}, portsOf({"COM1"}), path);
+    std::unique_ptr<TForm1> form = showMainForm("COM7", portsOf({"COM1"}), path);
     EXPECT_TRUE(form->isVisible());
     ASSERT_TRUE(waitUntil([&] { return form->Edit1->text() == "xxxx12AB"; }));
     EXPECT_EQ(form->ComboBox1->currentText(), QString("Переключение"));
