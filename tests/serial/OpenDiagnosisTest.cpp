@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <future>
 
 #include <fcntl.h>
@@ -136,13 +135,40 @@ template <std::size_t N> QByteArray arguments(const char (&text)[N])
     return QByteArray(text, N - 1);
 }
 
+// A lock file under the root: its path and what it holds.
+struct LockFile
+{
+    const char* path = nullptr;
+    const char* content = "";
+};
+
+// A process under root/proc: its ID, its name, the files it has open (fd 0, 1, ...), what its
+// exe link points to and its command line (none when null or empty).
+struct Process
+{
+    int pid = 0;
+    const char* name = "";
+    QStringList open;
+    const char* exe = nullptr;
+    QByteArray cmdline = QByteArray();
+};
+
+// A symbolic link under the root: where it points and its path.
+struct Link
+{
+    const char* target = nullptr;
+    const char* path = nullptr;
+};
+
 struct HeldCase
 {
     const char* what;
-    std::function<void(Fixture&)> make;
+    LockFile lock;
+    Process process;
     QString details;
     QString brief;
     QString device = "/dev/ttyUSB0";
+    Link link = {};
 };
 
 std::ostream& operator<<(std::ostream& os, const HeldCase& c)
@@ -155,121 +181,111 @@ class Held : public ::testing::TestWithParam<HeldCase>
 
 TEST_P(Held, NamesTheHolderWhereItCanBeSeen)
 {
+    const HeldCase& c = GetParam();
     Fixture f;
-    GetParam().make(f);
-    const QString device = GetParam().device;
-    const Diagnosis d = diagnoseHeld(f.root(), device.mid(5), device);
-    EXPECT_EQ(d.details, GetParam().details);
-    EXPECT_EQ(d.brief, GetParam().brief);
+    if (c.lock.path)
+        f.write(c.lock.path, c.lock.content);
+    if (c.process.pid) {
+        const QString folder = QString("proc/%1/").arg(c.process.pid);
+        f.write(folder + "comm", QByteArray(c.process.name) + '\n');
+        for (int fd = 0; fd < c.process.open.size(); ++fd)
+            f.link(c.process.open[fd], folder + "fd/" + QString::number(fd));
+        if (c.process.exe)
+            f.link(c.process.exe, folder + "exe");
+        if (!c.process.cmdline.isEmpty())
+            f.write(folder + "cmdline", c.process.cmdline);
+    }
+    if (c.link.path)
+        f.link(c.link.target, c.link.path);
+    f.write("proc/self-test/comm", "not a process\n"); // a folder of /proc that is no process
+    const Diagnosis d = diagnoseHeld(f.root(), c.device.mid(5), c.device);
+    EXPECT_EQ(d.details, c.details);
+    EXPECT_EQ(d.brief, c.brief);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Holders, Held,
     ::testing::Values(
         HeldCase{"UucpLockFile",
-                 [](Fixture& f) {
-                     f.write("var/lock/LCK..ttyUSB0", "      4242\n");
-                     f.write("proc/4242/comm", "minicom\n");
-                 },
+                 {"var/lock/LCK..ttyUSB0", "      4242\n"},
+                 {4242, "minicom", {}},
                  "Порт держит программа minicom (pid 4242). Закройте её и откройте порт снова.",
                  "Порт ttyUSB0 занят программой minicom (pid 4242)"},
         HeldCase{"QtLockFileOfModemManager",
-                 [](Fixture& f) {
-                     f.write("run/lock/LCK..ttyUSB0", "812\nModemManager\nhost\n");
-                     f.write("proc/812/comm", "ModemManager\n");
-                 },
+                 {"run/lock/LCK..ttyUSB0", "812\nModemManager\nhost\n"},
+                 {812, "ModemManager", {}},
                  "Порт держит ModemManager (pid 812): он проверяет каждый новый порт, не модем ли "
                  "за ним, около десяти секунд после подключения. Подождите и откройте порт "
                  "снова.\nЕсли модемов нет, его можно остановить:\nsudo systemctl disable --now "
                  "ModemManager",
                  "Порт ttyUSB0 занят ModemManager — подождите десять секунд"},
         HeldCase{"OpenFileOfBrlttyInProc",
-                 [](Fixture& f) {
-                     f.write("proc/977/comm", "brltty\n");
-                     f.link("/dev/null", "proc/977/fd/0");
-                     f.link("/dev/ttyUSB0", "proc/977/fd/5");
-                     f.write("proc/self-test/comm", "not a process\n");
-                 },
+                 {},
+                 {977, "brltty", {"/dev/null", "/dev/ttyUSB0"}},
                  "Порт держит brltty (pid 977), служба дисплеев Брайля: она приняла адаптер за "
                  "дисплей.\nЕсли дисплея Брайля нет, удалите её:\nsudo apt remove brltty",
                  "Порт ttyUSB0 занят brltty — удалите её, если нет дисплея Брайля"},
         HeldCase{"LongNameFromTheExecutable",
-                 [](Fixture& f) {
-                     f.write("var/lock/LCK..ttyUSB0", "20845\n");
-                     f.write("proc/20845/comm", "rc-configurator\n");
-                     f.link("/usr/bin/rc-configurator-cli (deleted)", "proc/20845/exe");
-                 },
+                 {"var/lock/LCK..ttyUSB0", "20845\n"},
+                 {20845, "rc-configurator", {}, "/usr/bin/rc-configurator-cli (deleted)"},
                  "Порт держит программа rc-configurator-cli (pid 20845). Закройте её и откройте "
                  "порт снова.",
                  "Порт ttyUSB0 занят программой rc-configurator-cli (pid 20845)"},
         HeldCase{"LongNameFromTheFirstArgumentUnderWine",
-                 [](Fixture& f) {
-                     f.write("var/lock/LCK..ttyUSB0", "20846\n");
-                     f.write("proc/20846/comm", "rc-configurator\n");
-                     f.link("/usr/lib/wine/wine64-preloader", "proc/20846/exe");
-                     f.write("proc/20846/cmdline",
-                             arguments("C:\\rc\\rc-configurator-cli.exe\0watch\0COM3\0"));
-                 },
+                 {"var/lock/LCK..ttyUSB0", "20846\n"},
+                 {20846,
+                  "rc-configurator",
+                  {},
+                  "/usr/lib/wine/wine64-preloader",
+                  arguments("C:\\rc\\rc-configurator-cli.exe\0watch\0COM3\0")},
                  "Порт держит программа rc-configurator-cli.exe (pid 20846). Закройте её и "
                  "откройте порт снова.",
                  "Порт ttyUSB0 занят программой rc-configurator-cli.exe (pid 20846)"},
         HeldCase{"AnExecutableOfAnotherNameIsNotTaken",
-                 [](Fixture& f) {
-                     f.write("var/lock/LCK..ttyUSB0", "4243\n");
-                     f.write("proc/4243/comm", "picocom\n");
-                     f.link("/usr/bin/python3.11", "proc/4243/exe");
-                     f.write("proc/4243/cmdline", arguments("python3\0tool.py\0"));
-                 },
+                 {"var/lock/LCK..ttyUSB0", "4243\n"},
+                 {4243, "picocom", {}, "/usr/bin/python3.11", arguments("python3\0tool.py\0")},
                  "Порт держит программа picocom (pid 4243). Закройте её и откройте порт снова.",
                  "Порт ttyUSB0 занят программой picocom (pid 4243)"},
         HeldCase{"LockOfAProgramGone",
-                 [](Fixture& f) { f.write("var/lock/LCK..ttyUSB0", "31337\n"); },
+                 {"var/lock/LCK..ttyUSB0", "31337\n"},
+                 {},
                  "Файл блокировки /var/lock/LCK..ttyUSB0 остался от программы, которой уже нет "
                  "(pid 31337). Удалите его:\nsudo rm /var/lock/LCK..ttyUSB0",
                  "Порт ttyUSB0 заперт старым файлом блокировки"},
         // Qt names the lock of a device below a folder by its path: LCK..pts_1 for /dev/pts/1.
         HeldCase{"QtLockFileOfAPseudoTerminal",
-                 [](Fixture& f) {
-                     f.write("run/lock/LCK..pts_1", "      4242\n");
-                     f.write("proc/4242/comm", "minicom\n");
-                 },
+                 {"run/lock/LCK..pts_1", "      4242\n"},
+                 {4242, "minicom", {}},
                  "Порт держит программа minicom (pid 4242). Закройте её и откройте порт снова.",
-                 "Порт pts/1 занят программой minicom (pid 4242)", "/dev/pts/1"},
+                 "Порт pts/1 занят программой minicom (pid 4242)",
+                 "/dev/pts/1"},
         // A link by ID: locked by Qt under the link's path, or by a program that opened the
         // device it leads to under that device's name.
         HeldCase{"QtLockFileOfALinkByID",
-                 [](Fixture& f) {
-                     f.link("../../ttyUSB0", "dev/serial/by-id/usb-1a86_USB_Serial-if00-port0");
-                     f.write("run/lock/LCK..serial_by-id_usb-1a86_USB_Serial-if00-port0", "4242\n");
-                     f.write("proc/4242/comm", "minicom\n");
-                 },
+                 {"run/lock/LCK..serial_by-id_usb-1a86_USB_Serial-if00-port0", "4242\n"},
+                 {4242, "minicom", {}},
                  "Порт держит программа minicom (pid 4242). Закройте её и откройте порт снова.",
                  "Порт serial/by-id/usb-1a86_USB_Serial-if00-port0 занят программой minicom "
                  "(pid 4242)",
-                 "/dev/serial/by-id/usb-1a86_USB_Serial-if00-port0"},
+                 "/dev/serial/by-id/usb-1a86_USB_Serial-if00-port0",
+                 {"../../ttyUSB0", "dev/serial/by-id/usb-1a86_USB_Serial-if00-port0"}},
         HeldCase{"LockFileOfTheDeviceALinkLeadsTo",
-                 [](Fixture& f) {
-                     f.link("../../ttyUSB0", "dev/serial/by-id/usb-1a86_USB_Serial-if00-port0");
-                     f.write("var/lock/LCK..ttyUSB0", "4242\n");
-                     f.write("proc/4242/comm", "minicom\n");
-                 },
+                 {"var/lock/LCK..ttyUSB0", "4242\n"},
+                 {4242, "minicom", {}},
                  "Порт держит программа minicom (pid 4242). Закройте её и откройте порт снова.",
                  "Порт serial/by-id/usb-1a86_USB_Serial-if00-port0 занят программой minicom "
                  "(pid 4242)",
-                 "/dev/serial/by-id/usb-1a86_USB_Serial-if00-port0"},
+                 "/dev/serial/by-id/usb-1a86_USB_Serial-if00-port0",
+                 {"../../ttyUSB0", "dev/serial/by-id/usb-1a86_USB_Serial-if00-port0"}},
         // A "%1" in what a process calls itself is part of its name.
         HeldCase{"ProgramNameWithAPlaceholder",
-                 [](Fixture& f) {
-                     f.write("var/lock/LCK..ttyUSB0", "4242\n");
-                     f.write("proc/4242/comm", "evil%1\n");
-                 },
+                 {"var/lock/LCK..ttyUSB0", "4242\n"},
+                 {4242, "evil%1", {}},
                  "Порт держит программа evil%1 (pid 4242). Закройте её и откройте порт снова.",
                  "Порт ttyUSB0 занят программой evil%1 (pid 4242)"},
         HeldCase{"NobodyToBeSeen",
-                 [](Fixture& f) {
-                     f.write("var/lock/LCK..ttyUSB1", "4242\n");
-                     f.write("proc/4242/comm", "minicom\n");
-                 },
+                 {"var/lock/LCK..ttyUSB1", "4242\n"},
+                 {4242, "minicom", {}},
                  "Какая программа держит порт, не видно: чужие открытые файлы видны только "
                  "root.\nЗакройте другие программы, работающие с последовательными портами "
                  "(терминалы, программы прошивки, другую копию этого конфигуратора), и откройте "
