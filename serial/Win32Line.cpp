@@ -82,6 +82,11 @@ COMMTIMEOUTS lineTimeouts(const TComTimeouts& timeouts)
     return t;
 }
 
+QString portDevicePath(const QString& name)
+{
+    return QStringLiteral("\\\\.\\") + name;
+}
+
 bool noModemControl(DWORD error)
 {
     switch (error) {
@@ -139,7 +144,7 @@ LineFailure Win32Line::open(const QString& name, const LineSettings& settings, E
         m_notifier->setHandle(m_watchEvent);
     }
 
-    const QByteArray path = QByteArrayLiteral("\\\\.\\") + name.toLocal8Bit();
+    const QByteArray path = portDevicePath(name).toLocal8Bit();
     m_device = m_api.CreateFileA(path.constData(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                  OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
     if (m_device == INVALID_HANDLE_VALUE) {
@@ -451,47 +456,4 @@ LineFailure Win32Line::read(char* data, std::size_t size, std::size_t& got)
         return LineFailure::Read;
     got = done;
     return LineFailure::None;
-}
-
-std::optional<QStringList> registryPorts(const Win32Api& api)
-{
-    HKEY key = nullptr;
-    LONG rc =
-        api.RegOpenKeyExA(HKEY_LOCAL_MACHINE, "HARDWARE\\DEVICEMAP\\SERIALCOMM", 0, KEY_READ, &key);
-    if (rc == ERROR_FILE_NOT_FOUND)
-        return QStringList();
-    if (rc != ERROR_SUCCESS)
-        return std::nullopt;
-
-    QStringList names;
-    for (DWORD index = 0;; ++index) {
-        char name[256];
-        DWORD nameLength = sizeof(name);
-        BYTE value[256];
-        DWORD valueLength = sizeof(value);
-        DWORD type = 0;
-        rc = api.RegEnumValueA(key, index, name, &nameLength, nullptr, &type, value, &valueLength);
-        if (rc == ERROR_NO_MORE_ITEMS)
-            break;
-        if (rc != ERROR_SUCCESS) {
-            api.RegCloseKey(key);
-            return std::nullopt;
-        }
-        QByteArray text(reinterpret_cast<const char*>(value), static_cast<int>(valueLength));
-        while (text.endsWith('\0'))
-            text.chop(1);
-        names.append(QString::fromLocal8Bit(text));
-    }
-    api.RegCloseKey(key);
-    return names;
-}
-
-std::unique_ptr<SerialLine> makeSystemLine()
-{
-    return std::make_unique<Win32Line>();
-}
-
-std::optional<QStringList> listSystemPorts()
-{
-    return registryPorts();
 }

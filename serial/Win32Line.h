@@ -1,65 +1,16 @@
 // The serial line on Windows, over the Win32 communications functions: an overlapped handle,
 // watched by a QWinEventNotifier on an overlapped WaitCommEvent (no thread of its own, so a
-// close made from inside a notification cannot deadlock). The port list comes from the
-// registry's serial device map.
+// close made from inside a notification cannot deadlock).
 #pragma once
 
 #include "SerialLine.h"
-
-#include <windows.h>
-
-#include <setupapi.h>
-
-// The printer headers that windows.h brings name SetPortA/SetPortW through a SetPort macro, which
-// would rename TBComPort::SetPort wherever this header comes first.
-#undef SetPort
+#include "Win32Api.h"
 
 #include <memory>
 #include <vector>
 
 class QTimer;
 class QWinEventNotifier;
-
-// The Win32 functions the line calls that can fail or wait, as one table, so a test can make
-// any one of them fail or hang.
-struct Win32Api
-{
-    decltype(&::CreateFileA) CreateFileA = ::CreateFileA;
-    decltype(&::CloseHandle) CloseHandle = ::CloseHandle; // the device's and the events'
-    decltype(&::CreateEventA) CreateEventA = ::CreateEventA;
-    decltype(&::ResetEvent) ResetEvent = ::ResetEvent;
-    decltype(&::SetEvent) SetEvent = ::SetEvent;
-    decltype(&::WaitForSingleObject) WaitForSingleObject = ::WaitForSingleObject;
-    decltype(&::CancelIoEx) CancelIoEx = ::CancelIoEx;
-    decltype(&::SetupComm) SetupComm = ::SetupComm;
-    decltype(&::SetCommState) SetCommState = ::SetCommState;
-    decltype(&::SetCommTimeouts) SetCommTimeouts = ::SetCommTimeouts;
-    decltype(&::SetCommMask) SetCommMask = ::SetCommMask;
-    decltype(&::WaitCommEvent) WaitCommEvent = ::WaitCommEvent;
-    decltype(&::ClearCommError) ClearCommError = ::ClearCommError;
-    decltype(&::GetCommModemStatus) GetCommModemStatus = ::GetCommModemStatus;
-    decltype(&::ReadFile) ReadFile = ::ReadFile;
-    decltype(&::WriteFile) WriteFile = ::WriteFile;
-    decltype(&::GetOverlappedResult) GetOverlappedResult = ::GetOverlappedResult;
-    decltype(&::EscapeCommFunction) EscapeCommFunction = ::EscapeCommFunction;
-    decltype(&::PurgeComm) PurgeComm = ::PurgeComm;
-    decltype(&::RegOpenKeyExA) RegOpenKeyExA = ::RegOpenKeyExA;
-    decltype(&::RegEnumValueA) RegEnumValueA = ::RegEnumValueA;
-    decltype(&::RegCloseKey) RegCloseKey = ::RegCloseKey;
-
-    // What each port is (SetupAPI, the Ports class), and the device map's change notification.
-    decltype(&::SetupDiGetClassDevsW) SetupDiGetClassDevsW = ::SetupDiGetClassDevsW;
-    decltype(&::SetupDiEnumDeviceInfo) SetupDiEnumDeviceInfo = ::SetupDiEnumDeviceInfo;
-    decltype(&::SetupDiGetDeviceRegistryPropertyW) SetupDiGetDeviceRegistryPropertyW =
-        ::SetupDiGetDeviceRegistryPropertyW;
-    decltype(&::SetupDiGetDeviceInstanceIdW) SetupDiGetDeviceInstanceIdW =
-        ::SetupDiGetDeviceInstanceIdW;
-    decltype(&::SetupDiOpenDevRegKey) SetupDiOpenDevRegKey = ::SetupDiOpenDevRegKey;
-    decltype(&::SetupDiDestroyDeviceInfoList) SetupDiDestroyDeviceInfoList =
-        ::SetupDiDestroyDeviceInfoList;
-    decltype(&::RegQueryValueExW) RegQueryValueExW = ::RegQueryValueExW;
-    decltype(&::RegNotifyChangeKeyValue) RegNotifyChangeKeyValue = ::RegNotifyChangeKeyValue;
-};
 
 // The line events watched: received characters, transmit queue empty, CTS, DSR and RLSD
 // changes, line errors, ring, input queue 80% full (not breaks, not an event character).
@@ -136,8 +87,3 @@ private:
     // and bytes stay alive until the driver lets go of them.
     std::vector<std::unique_ptr<Transfer>> m_unfinished;
 };
-
-// The names under HKEY_LOCAL_MACHINE\HARDWARE\DEVICEMAP\SERIALCOMM, unsorted. A missing key is
-// an empty list (the key exists only while some serial port does); a key that cannot be opened
-// otherwise, or whose enumeration fails, is nullopt.
-std::optional<QStringList> registryPorts(const Win32Api& api = Win32Api());

@@ -1,7 +1,5 @@
 #include "Win32Ports.h"
 
-#include "OpenDiagnosis.h"
-
 #include <QHash>
 #include <QWinEventNotifier>
 
@@ -49,6 +47,39 @@ QString instanceId(const Win32Api& api, HDEVINFO set, SP_DEVINFO_DATA& device)
 }
 
 } // namespace
+
+std::optional<QStringList> registryPorts(const Win32Api& api)
+{
+    HKEY key = nullptr;
+    LONG rc =
+        api.RegOpenKeyExA(HKEY_LOCAL_MACHINE, "HARDWARE\\DEVICEMAP\\SERIALCOMM", 0, KEY_READ, &key);
+    if (rc == ERROR_FILE_NOT_FOUND)
+        return QStringList();
+    if (rc != ERROR_SUCCESS)
+        return std::nullopt;
+
+    QStringList names;
+    for (DWORD index = 0;; ++index) {
+        char name[256];
+        DWORD nameLength = sizeof(name);
+        BYTE value[256];
+        DWORD valueLength = sizeof(value);
+        DWORD type = 0;
+        rc = api.RegEnumValueA(key, index, name, &nameLength, nullptr, &type, value, &valueLength);
+        if (rc == ERROR_NO_MORE_ITEMS)
+            break;
+        if (rc != ERROR_SUCCESS) {
+            api.RegCloseKey(key);
+            return std::nullopt;
+        }
+        QByteArray text(reinterpret_cast<const char*>(value), static_cast<int>(valueLength));
+        while (text.endsWith('\0'))
+            text.chop(1);
+        names.append(QString::fromLocal8Bit(text));
+    }
+    api.RegCloseKey(key);
+    return names;
+}
 
 std::vector<PortInfo> setupApiDescribe(const QStringList& names, const Win32Api& api)
 {
@@ -120,32 +151,4 @@ void DeviceMapWatch::handleChange()
     m_armed = arm();
     m_notifier->setEnabled(m_armed);
     m_settle.start();
-}
-
-std::vector<PortInfo> describeSystemPorts(const QStringList& names)
-{
-    return setupApiDescribe(names);
-}
-
-std::unique_ptr<PortWatch> makeSystemPortWatch()
-{
-    return std::make_unique<DeviceMapWatch>();
-}
-
-Diagnosis diagnoseOpen(LineFailure failure, const QString& name,
-                       const std::optional<QStringList>& ports)
-{
-    switch (failure) {
-    case LineFailure::Busy:
-        return diagnoseHeldOnWindows(name);
-    case LineFailure::NotFound:
-        return diagnoseMissing(name, ports);
-    default:
-        return {};
-    }
-}
-
-Diagnosis diagnoseVanished(const QString&, const PortInfo&, std::chrono::milliseconds)
-{
-    return {}; // brltty is a Linux program
 }

@@ -1,17 +1,26 @@
-// What each port is on Windows, and the watch on ports coming and going. The registry's serial
-// device map stays the port list; SetupAPI's Ports class describes the ports, joined to the list
-// by name. Every call goes through the Win32Api table, so tests replace the system's answers.
+// The ports on Windows: the list from the registry's serial device map, what each port is from
+// SetupAPI's Ports class (joined to the list by name), and the watch on ports coming and going.
+// Every call goes through the Win32Api table, so tests replace the system's answers.
 #pragma once
 
 #include "PortInfo.h"
 #include "PortWatch.h"
-#include "Win32Line.h"
+#include "Win32Api.h"
 
+#include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 class QWinEventNotifier;
+
+// The names under HKEY_LOCAL_MACHINE\HARDWARE\DEVICEMAP\SERIALCOMM, unsorted. A missing key is
+// an empty list (the key exists only while some serial port does); a key that cannot be opened
+// otherwise, or whose enumeration fails, is nullopt.
+std::optional<QStringList> registryPorts(const Win32Api& api = Win32Api());
 
 // The descriptions of the named ports, one each in the same order; a name SetupAPI does not
 // know, or a failing SetupAPI, gives only the name.

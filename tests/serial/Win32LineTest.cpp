@@ -1,9 +1,10 @@
 // The Win32 line under Wine against the simulated receiver on a mapped COM port. What Wine
-// cannot show (a device lost while open, refusals of the driver, a registry that cannot be read)
-// is shown by making one Win32 function fail through the line's function table.
+// cannot show (a device lost while open, refusals of the driver) is shown by making one Win32
+// function fail through the line's function table.
 #include "Win32Line.h"
 #include "Platform.h"
 #include "SimProcess.h"
+#include "Win32Failing.h"
 
 #include "Frames.h"
 
@@ -17,31 +18,11 @@
 #include <functional>
 #include <string>
 #include <thread>
-#include <type_traits>
 #include <vector>
 
 namespace {
 
 constexpr int Deadline = 10000;
-
-// A Win32 function that fails as the system does: its error as the last error (or, for the
-// registry, as the result) and the failure value.
-template <typename F> struct Failing;
-template <typename R, typename... A> struct Failing<R (*)(A...)>
-{
-    template <DWORD Error> static R WINAPI call(A...)
-    {
-        ::SetLastError(Error);
-        if constexpr (std::is_same_v<R, HANDLE>)
-            return INVALID_HANDLE_VALUE;
-        else if constexpr (std::is_same_v<R, LONG>)
-            return LONG(Error);
-        else
-            return R(FALSE);
-    }
-};
-#define FAIL_WITH(api, function, error)                                                            \
-    (api).function = Failing<decltype((api).function)>::call<error>
 
 // The device the line last obtained, and how often it was closed through the table (the
 // line's events are closed there too, and not counted).
@@ -658,69 +639,6 @@ TEST_F(Win32LineOnSimulator, AWriteTheDriverKeepsFailsWithinABound)
             ::SetEvent(kept->hEvent);
         }
         EXPECT_EQ(line.close(), LineFailure::None);
-    }
-}
-
-TEST(Win32Registry, PortsComeFromTheDeviceMap)
-{
-    // The test prefix lists the simulator's port there (scripts/windows/wine.sh).
-    const std::optional<QStringList> ports = registryPorts();
-    ASSERT_TRUE(ports);
-    EXPECT_TRUE(ports->contains("COM5")) << ports->join(' ').toStdString();
-}
-
-TEST(Win32Registry, DataWithOrWithoutItsZeroIsTheName)
-{
-    Win32Api api;
-    api.RegEnumValueA = [](HKEY, DWORD index, LPSTR name, LPDWORD nameLength, LPDWORD, LPDWORD,
-                           LPBYTE data, LPDWORD dataLength) -> LONG {
-        const char* names[] = {"\\Device\\Serial0", "\\Device\\VCP0"};
-        const char* datas[] = {"COM3", "COM10"};
-        if (index >= 2)
-            return ERROR_NO_MORE_ITEMS;
-        EXPECT_EQ(*nameLength, 256u);
-        EXPECT_EQ(*dataLength, 256u);
-        *nameLength = DWORD(strlen(names[index]));
-        memcpy(name, names[index], *nameLength + 1);
-        // The first with its terminating zero, the second without.
-        *dataLength = DWORD(strlen(datas[index]) + (index == 0 ? 1 : 0));
-        memcpy(data, datas[index], *dataLength);
-        return ERROR_SUCCESS;
-    };
-    EXPECT_EQ(registryPorts(api), QStringList({"COM3", "COM10"}));
-}
-
-TEST(Win32Registry, MissingMapIsNoPortAndAnUnreadableOneIsAFailure)
-{
-    static int keyCloses;
-    struct Case
-    {
-        const char* what;
-        std::function<void(Win32Api&)> inject;
-        std::optional<QStringList> expected;
-        int closes;
-    } cases[] = {
-        // No serial port plugged in: the key does not exist.
-        {"no key", [](Win32Api& a) { FAIL_WITH(a, RegOpenKeyExA, ERROR_FILE_NOT_FOUND); },
-         QStringList(), 0},
-        {"key refused", [](Win32Api& a) { FAIL_WITH(a, RegOpenKeyExA, ERROR_ACCESS_DENIED); },
-         std::nullopt, 0},
-        {"enumeration fails", [](Win32Api& a) { FAIL_WITH(a, RegEnumValueA, ERROR_ACCESS_DENIED); },
-         std::nullopt, 1},
-        {"name too long", [](Win32Api& a) { FAIL_WITH(a, RegEnumValueA, ERROR_MORE_DATA); },
-         std::nullopt, 1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Win32Api api;
-        c.inject(api);
-        api.RegCloseKey = [](HKEY key) -> LONG {
-            ++keyCloses;
-            return ::RegCloseKey(key);
-        };
-        keyCloses = 0;
-        EXPECT_EQ(registryPorts(api), c.expected);
-        EXPECT_EQ(keyCloses, c.closes);
     }
 }
 

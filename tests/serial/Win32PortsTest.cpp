@@ -1,9 +1,10 @@
-// What each port is on Windows, from SetupAPI answers the test gives through the function table;
-// the device map's change notification with a port added by reg.exe meanwhile; and the details
-// of an open refused as busy or missing.
+// The ports on Windows: the registry's device map as the port list, what each port is from SetupAPI
+// answers the test gives through the function table; the device map's change notification with a
+// port added by reg.exe meanwhile; and the details of an open refused as busy or missing.
 #include "Win32Ports.h"
 #include "BCPort.h"
 #include "Platform.h"
+#include "Win32Failing.h"
 #include "Win32Line.h"
 
 #include <QCoreApplication>
@@ -15,6 +16,7 @@
 
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -181,6 +183,69 @@ TEST(SetupApiPorts, ASetupApiThatFailsLeavesTheNames)
     EXPECT_EQ(labels(setupApiDescribe({"COM3"}, api)), QStringList{"COM3"});
 }
 
+TEST(Win32Registry, PortsComeFromTheDeviceMap)
+{
+    // The test prefix lists the simulator's port there (scripts/windows/wine.sh).
+    const std::optional<QStringList> ports = registryPorts();
+    ASSERT_TRUE(ports);
+    EXPECT_TRUE(ports->contains("COM5")) << ports->join(' ').toStdString();
+}
+
+TEST(Win32Registry, DataWithOrWithoutItsZeroIsTheName)
+{
+    Win32Api api;
+    api.RegEnumValueA = [](HKEY, DWORD index, LPSTR name, LPDWORD nameLength, LPDWORD, LPDWORD,
+                           LPBYTE data, LPDWORD dataLength) -> LONG {
+        const char* names[] = {"\\Device\\Serial0", "\\Device\\VCP0"};
+        const char* datas[] = {"COM3", "COM10"};
+        if (index >= 2)
+            return ERROR_NO_MORE_ITEMS;
+        EXPECT_EQ(*nameLength, 256u);
+        EXPECT_EQ(*dataLength, 256u);
+        *nameLength = DWORD(strlen(names[index]));
+        memcpy(name, names[index], *nameLength + 1);
+        // The first with its terminating zero, the second without.
+        *dataLength = DWORD(strlen(datas[index]) + (index == 0 ? 1 : 0));
+        memcpy(data, datas[index], *dataLength);
+        return ERROR_SUCCESS;
+    };
+    EXPECT_EQ(registryPorts(api), QStringList({"COM3", "COM10"}));
+}
+
+TEST(Win32Registry, MissingMapIsNoPortAndAnUnreadableOneIsAFailure)
+{
+    static int keyCloses;
+    struct Case
+    {
+        const char* what;
+        std::function<void(Win32Api&)> inject;
+        std::optional<QStringList> expected;
+        int closes;
+    } cases[] = {
+        // No serial port plugged in: the key does not exist.
+        {"no key", [](Win32Api& a) { FAIL_WITH(a, RegOpenKeyExA, ERROR_FILE_NOT_FOUND); },
+         QStringList(), 0},
+        {"key refused", [](Win32Api& a) { FAIL_WITH(a, RegOpenKeyExA, ERROR_ACCESS_DENIED); },
+         std::nullopt, 0},
+        {"enumeration fails", [](Win32Api& a) { FAIL_WITH(a, RegEnumValueA, ERROR_ACCESS_DENIED); },
+         std::nullopt, 1},
+        {"name too long", [](Win32Api& a) { FAIL_WITH(a, RegEnumValueA, ERROR_MORE_DATA); },
+         std::nullopt, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Win32Api api;
+        c.inject(api);
+        api.RegCloseKey = [](HKEY key) -> LONG {
+            ++keyCloses;
+            return ::RegCloseKey(key);
+        };
+        keyCloses = 0;
+        EXPECT_EQ(registryPorts(api), c.expected);
+        EXPECT_EQ(keyCloses, c.closes);
+    }
+}
+
 bool reg(const QStringList& arguments)
 {
     return QProcess::execute("reg", arguments) == 0;
@@ -201,18 +266,11 @@ TEST(DeviceMapWatch, AValueAddedUnderSerialcommIsTold)
     EXPECT_TRUE(waitUntil([&] { return changes == 2; }));
 }
 
-// CreateFileA refusing as the system does, with its error.
-template <DWORD Error>
-HANDLE WINAPI refusingOpen(LPCSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE)
-{
-    ::SetLastError(Error);
-    return INVALID_HANDLE_VALUE;
-}
-
-Diagnosis refusal(decltype(Win32Api::CreateFileA) open)
+// The open refused with Error, as the person reads it: the message and the details.
+template <DWORD Error> Diagnosis refusal()
 {
     Win32Api api;
-    api.CreateFileA = open;
+    FAIL_WITH(api, CreateFileA, Error);
     TBComPort port(nullptr, std::make_unique<Win32Line>(api));
     port.setPortEnumerator([] { return std::optional<QStringList>(QStringList{"COM3", "COM1"}); });
     port.SetPort("COM7");
@@ -226,14 +284,14 @@ Diagnosis refusal(decltype(Win32Api::CreateFileA) open)
 
 TEST(OpenRefused, TheDetailsSayWhatIsThere)
 {
-    const Diagnosis busy = refusal(refusingOpen<ERROR_ACCESS_DENIED>);
+    const Diagnosis busy = refusal<ERROR_ACCESS_DENIED>();
     EXPECT_EQ(busy.details.toStdString(),
               "Порт занят другой программой\nПорт COM7 уже открыт другой программой: терминалом, "
               "программой прошивки или другой копией этого конфигуратора.\nЗакройте её и "
               "откройте порт снова.");
     EXPECT_EQ(busy.brief.toStdString(), "Порт COM7 занят — закройте другую программу");
 
-    const Diagnosis missing = refusal(refusingOpen<ERROR_FILE_NOT_FOUND>);
+    const Diagnosis missing = refusal<ERROR_FILE_NOT_FOUND>();
     EXPECT_EQ(missing.details.toStdString(),
               "Попытка открыть несуществующий COM-порт\nПорта COM7 нет: адаптер отключён или "
               "для него не установлен драйвер.\nЕсть порты: COM1, COM3.");
