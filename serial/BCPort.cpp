@@ -1,3 +1,6 @@
+// TBComPort over a SerialLine: the fixed settings handed to the line at open, the port's state
+// through open, write and close, the events held during a write and told from the event loop,
+// and each failure of the line as the message the person reads.
 #include "BCPort.h"
 
 #include <QCollator>

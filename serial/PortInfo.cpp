@@ -1,3 +1,5 @@
+// A port's description in the forms the person sees (label, brief, tooltip), and SetupAPI's
+// strings made into a PortInfo.
 #include "PortInfo.h"
 
 #include <QCoreApplication>

@@ -1,3 +1,5 @@
+// The Linux line over QSerialPort: the settings given before open, DTR and RTS, the write
+// waited for within its time, and Qt's errors and a hang-up poll told as the line lost.
 #include "QtSerialLine.h"
 
 #include "LockFile.h"

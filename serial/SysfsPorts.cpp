@@ -1,3 +1,5 @@
+// The serial ports of a Linux system from the kernel's tty class in sysfs, and what each is:
+// up its device links to the USB device's IDs and strings, or a UART of the serial core.
 #include "SysfsPorts.h"
 
 #include "FileSafety.h"

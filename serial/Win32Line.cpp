@@ -1,3 +1,6 @@
+// The Windows line: the overlapped handle opened and set up step by step, the watch of one
+// WaitCommEvent at a time (and Wine's quirks with it), writes and reads with completion records
+// of their own, and a close that releases the device whichever step fails.
 #include "Win32Line.h"
 
 #include <QTimer>

@@ -1,3 +1,5 @@
+// The ports on Windows: the registry's serial device map read as the list, SetupAPI's Ports
+// class read for what each port is, and the device map's change notification.
 #include "Win32Ports.h"
 
 #include <QHash>
