@@ -23,4 +23,4 @@ template <typename R, typename... A> struct Failing<R (*)(A...)>
     }
 };
 #define FAIL_WITH(api, function, error)                                                            \
-    (api).function = Failing<decltype((api).function)>::call<error>
+    (api).function = Failing<decltype((api).function)>::template call<error>
