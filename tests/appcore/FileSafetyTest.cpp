@@ -2,6 +2,7 @@
 // devices, FIFOs, sockets, links planted by another user, and a file the user may not give back
 // to its owner.
 #include "FileSafety.h"
+#include "QtPrint.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,11 +23,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
-
-void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

@@ -1,6 +1,7 @@
 // rc-configurator-cli run as a person or a script runs it: its command line and exit statuses
 // without a receiver, then each command against the simulated receiver.
 #include "Platform.h"
+#include "QtPrint.h"
 #include "SimProcess.h"
 #include "Written.h"
 
@@ -25,12 +26,6 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 #endif
-
-// Texts in failure messages as texts, not as arrays of characters.
-void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

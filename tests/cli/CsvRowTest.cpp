@@ -1,6 +1,7 @@
 // The log's CSV rows: read back by a real CSV reader (Python's csv), every field is the one
 // written, with a leading ' where a spreadsheet would have run it as a formula.
 #include "CsvRow.h"
+#include "QtPrint.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -10,11 +11,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

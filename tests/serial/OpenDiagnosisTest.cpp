@@ -1,6 +1,7 @@
 // Why a port would not open, from fixtures of the system's data: the device file and the group
 // database, lock files and open files of processes, brltty's udev rules; and the Windows texts.
 #include "OpenDiagnosis.h"
+#include "QtPrint.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,12 +17,6 @@
 #include <unistd.h>
 
 using namespace std::chrono_literals;
-
-// Texts print as text when they differ.
-void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 
