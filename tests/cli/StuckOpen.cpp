@@ -12,25 +12,28 @@
 
 namespace {
 
-bool stuck(const char* path, int flags)
+// The system's openat, past this stand-in; open(path, ...) is openat(AT_FDCWD, path, ...).
+int realOpenAt(int dir, const char* path, int flags, mode_t mode)
+{
+    using OpenAt = int (*)(int, const char*, int, ...);
+    static const auto real = reinterpret_cast<OpenAt>(dlsym(RTLD_NEXT, "openat"));
+    return real(dir, path, flags, mode);
+}
+
+int openOrWait(int dir, const char* path, int flags, mode_t mode)
 {
     const char* target = std::getenv("RC_STUCK_OPEN");
     if (!target || !path || std::strcmp(path, target) != 0 || (flags & O_ACCMODE) != O_RDONLY)
-        return false;
-    using Open = int (*)(const char*, int, ...);
-    const auto real = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "open"));
-    const int fd = real((std::string(target) + ".reached").c_str(), O_WRONLY | O_CREAT, 0644);
+        return realOpenAt(dir, path, flags, mode);
+    const int fd =
+        realOpenAt(AT_FDCWD, (std::string(target) + ".reached").c_str(), O_WRONLY | O_CREAT, 0644);
     if (fd >= 0)
         ::close(fd);
     for (;;)
         ::pause(); // a signal's handler runs, and the open goes on waiting, as with SA_RESTART
 }
 
-template <typename Open> Open next(const char* name)
-{
-    return reinterpret_cast<Open>(dlsym(RTLD_NEXT, name));
-}
-
+// The mode comes only with O_CREAT or O_TMPFILE.
 mode_t modeOf(int flags, va_list& rest)
 {
     return (flags & (O_CREAT | O_TMPFILE)) ? static_cast<mode_t>(va_arg(rest, int)) : 0;
@@ -46,20 +49,7 @@ int open(const char* path, int flags, ...)
     va_start(rest, flags);
     const mode_t mode = modeOf(flags, rest);
     va_end(rest);
-    if (stuck(path, flags))
-        return -1;
-    return next<int (*)(const char*, int, ...)>("open")(path, flags, mode);
-}
-
-int open64(const char* path, int flags, ...)
-{
-    va_list rest;
-    va_start(rest, flags);
-    const mode_t mode = modeOf(flags, rest);
-    va_end(rest);
-    if (stuck(path, flags))
-        return -1;
-    return next<int (*)(const char*, int, ...)>("open64")(path, flags, mode);
+    return openOrWait(AT_FDCWD, path, flags, mode);
 }
 
 int openat(int dir, const char* path, int flags, ...)
@@ -68,19 +58,10 @@ int openat(int dir, const char* path, int flags, ...)
     va_start(rest, flags);
     const mode_t mode = modeOf(flags, rest);
     va_end(rest);
-    if (stuck(path, flags))
-        return -1;
-    return next<int (*)(int, const char*, int, ...)>("openat")(dir, path, flags, mode);
+    return openOrWait(dir, path, flags, mode);
 }
 
-int openat64(int dir, const char* path, int flags, ...)
-{
-    va_list rest;
-    va_start(rest, flags);
-    const mode_t mode = modeOf(flags, rest);
-    va_end(rest);
-    if (stuck(path, flags))
-        return -1;
-    return next<int (*)(int, const char*, int, ...)>("openat64")(dir, path, flags, mode);
-}
+// On a 64-bit system the large-file opens are the same functions.
+int open64(const char* path, int flags, ...) __attribute__((alias("open")));
+int openat64(int dir, const char* path, int flags, ...) __attribute__((alias("openat")));
 }
