@@ -14,6 +14,17 @@
 
 namespace {
 
+TEST(CsvRow, QuotesWhatNeedsItAndDisarmsFormulas)
+{
+    EXPECT_EQ(csvRow({"a", "b"}), QString("a,b\r\n"));
+    EXPECT_EQ(csvRow({"=1+2"}), QString("'=1+2\r\n"));
+    EXPECT_EQ(csvRow({"@x", "-"}), QString("'@x,'-\r\n"));
+    EXPECT_EQ(csvRow({"\rx"}), QString("\"'\rx\"\r\n"));
+    EXPECT_EQ(csvRow({"a\"b", "c,d"}), QString("\"a\"\"b\",\"c,d\"\r\n"));
+    EXPECT_EQ(csvRow({"x=1", "1-2"}), QString("x=1,1-2\r\n")); // only the first character counts
+}
+
+#ifndef Q_OS_WIN
 const QStringList Fields = {
     "2026-12-17T17:00:00+01:00",
     "=HYPERLINK(\"http://example.org/x\",\"click\")",
@@ -36,17 +47,6 @@ QString guarded(const QString& field)
                                                                                   : field;
 }
 
-TEST(CsvRow, QuotesWhatNeedsItAndDisarmsFormulas)
-{
-    EXPECT_EQ(csvRow({"a", "b"}), QString("a,b\r\n"));
-    EXPECT_EQ(csvRow({"=1+2"}), QString("'=1+2\r\n"));
-    EXPECT_EQ(csvRow({"@x", "-"}), QString("'@x,'-\r\n"));
-    EXPECT_EQ(csvRow({"\rx"}), QString("\"'\rx\"\r\n"));
-    EXPECT_EQ(csvRow({"a\"b", "c,d"}), QString("\"a\"\"b\",\"c,d\"\r\n"));
-    EXPECT_EQ(csvRow({"x=1", "1-2"}), QString("x=1,1-2\r\n")); // only the first character counts
-}
-
-#ifndef Q_OS_WIN
 TEST(CsvRow, ReadsBackEqualWithPythonsCsvModule)
 {
     const QString python = QStandardPaths::findExecutable("python3");
