@@ -53,6 +53,12 @@ QString tableNotSaved(const QString& path, const QString& why)
         .arg(shownText(QDir::toNativeSeparators(path)), why);
 }
 
+QString sheetNotSaved(const QString& path, const QString& why)
+{
+    return QCoreApplication::translate("Messages", "Лист настроек не сохранён в файл %1:\n%2")
+        .arg(shownText(QDir::toNativeSeparators(path)), why);
+}
+
 QString actionWord(int index)
 {
     return QCoreApplication::translate("Messages", ActionWords[index]);

@@ -32,6 +32,8 @@ QString failureSentence(const QString& message);
 QString tableLineRefused(int line, int output, const QString& why);
 QString tableNotLoaded(const QString& path, const QString& why);
 QString tableNotSaved(const QString& path, const QString& why);
+// The settings sheet not saved: "Лист настроек не сохранён в файл …:\n…".
+QString sheetNotSaved(const QString& path, const QString& why);
 
 // The action selector's item index (0 to 2) in the person's language; the table file keeps the
 // protocol's Russian words in every language.

@@ -11,7 +11,7 @@ struct CommandForm
 {
     CliCommand command;
     const char* name;
-    int required; // PORT, then FILE (program: FILE alone)
+    int required; // PORT, then FILE (program: FILE alone; sheet: FILE, then SHEET.pdf)
     int optional;
     bool verify;          // takes --verify
     bool opensPort;       // takes --trace and --trace-file
@@ -106,6 +106,17 @@ const CommandForm Commands[] = {
          "плохой файл или журнал с другим заголовком, 3 список портов не прочитать, 5 журнал,\n"
          "ПАПКА или стандартный вывод не записан (цикл тогда завершается, как после одного\n"
          "Ctrl+C).\n")},
+    {CliCommand::Sheet, "sheet", 2, 0, false, false, false,
+     QT_TRANSLATE_NOOP("Cli", "sheet ФАЙЛ ЛИСТ.pdf"),
+     QT_TRANSLATE_NOOP("Cli", "сделать из файла таблицы лист настроек в PDF"),
+     QT_TRANSLATE_NOOP(
+         "Cli", "Проверяет файл таблицы ФАЙЛ, как его проверяет загрузка в окне, и сохраняет\n"
+                "из него лист настроек, тот же, что сохраняет окно: страницу A4 в PDF с\n"
+                "двенадцатью выходами (код кнопки, действие, время), датой и местом для\n"
+                "записей от руки, на языке интерфейса. ЛИСТ.pdf заменяется, только когда\n"
+                "новый записан целиком. Порт не открывается, дисплей не нужен.\n"
+                "Код выхода: 0 готово, 2 неверные аргументы или плохой файл (или ЛИСТ.pdf —\n"
+                "сам ФАЙЛ), 5 ЛИСТ.pdf или стандартный вывод не записан.\n")},
 };
 
 QString cliText(const char* text)
@@ -246,6 +257,10 @@ CliArguments parseArguments(const QStringList& args)
         return refuse(cliText(QT_TRANSLATE_NOOP("Cli", "не указана команда")));
     if (!valueFor.isEmpty())
         return refuse(cliText(QT_TRANSLATE_NOOP("Cli", "ключу '%1' нужно значение")).arg(valueFor));
+    if (operands.size() < form->required && form->command == CliCommand::Sheet)
+        return refuse(cliText(QT_TRANSLATE_NOOP("Cli", "команде '%1' нужны файл таблицы и "
+                                                       "файл листа"))
+                          .arg(QLatin1String(form->name)));
     if (operands.size() < form->required) {
         const bool fileOnly = form->command == CliCommand::Program;
         const char* missing = operands.isEmpty() && form->required == 2
@@ -268,6 +283,9 @@ CliArguments parseArguments(const QStringList& args)
     result.command = form->command;
     if (form->command == CliCommand::Program) {
         result.file = operands.value(0);
+    } else if (form->command == CliCommand::Sheet) {
+        result.file = operands.value(0);
+        result.sheetFile = operands.value(1);
     } else {
         result.port = operands.value(0);
         result.file = operands.value(1);
@@ -315,7 +333,8 @@ QString usageText(CliCommand command)
                    "%2  КОМАНДА --help              показать справку команды\n"
                    "  --help                      показать эту справку и выйти\n"
                    "  --version                   показать версию и выйти\n"
-                   "Все команды, кроме ports, также принимают:\n"
+                   "Команды, которые открывают порт (все, кроме ports и sheet), также\n"
+                   "принимают:\n"
                    "  --trace                     писать журнал обмена на стандартный вывод\n"
                    "                              ошибок: каждый отправленный кадр и каждую\n"
                    "                              принятую порцию, с миллисекундами от открытия\n"

@@ -5,6 +5,7 @@
 //   rc-configurator-cli compare PORT FILE
 //   rc-configurator-cli watch PORT
 //   rc-configurator-cli program FILE [--port PORT] [--log LOG.csv] [--backup-dir DIR]
+//   rc-configurator-cli sheet FILE SHEET.pdf
 //   rc-configurator-cli [COMMAND] --help | --version
 // Every command that opens a port also takes --trace and --trace-file TRACE; ports, read,
 // compare, write --verify and program take --json.
@@ -25,6 +26,7 @@ enum class CliCommand
     Compare,
     Watch,
     Program,
+    Sheet,
 };
 
 struct CliArguments
@@ -48,6 +50,7 @@ struct CliArguments
     QString traceFile;  // the line's trace appended to this file, empty for none
     QString backupFile; // write: where the receiver's old table is saved first, empty for none
     QString backupDir;  // program: the folder each unit's old table is saved in, empty for none
+    QString sheetFile;  // sheet: the PDF the settings sheet is saved to
     QString error;      // why the command line is refused, for Bad
 };
 

@@ -1,5 +1,5 @@
 // The console program's commands: ports, read, write, compare and watch, each on a link of its
-// own to the receiver; program hands over to the bench loop.
+// own to the receiver; program hands over to the bench loop; sheet opens no port.
 #include "Commands.h"
 
 #include "BCPort.h"
@@ -10,6 +10,7 @@
 #include "Messages.h"
 #include "PortInfo.h"
 #include "ReceiverLink.h"
+#include "SettingsSheet.h"
 #include "ShownText.h"
 #include "Steps.h"
 #include "System.h"
@@ -17,6 +18,7 @@
 #include "TableRows.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QJsonArray>
 #include <QTime>
@@ -200,6 +202,30 @@ ExitStatus runWatch(const CliArguments& arguments, const Interrupt& interrupt)
     return ExitDone;
 }
 
+ExitStatus runSheet(const CliArguments& arguments)
+{
+    const rc::Table table = loadTable(arguments.file);
+    const QString& path = arguments.sheetFile;
+    // A sheet saved over FILE would lose the person's table.
+    if (sameFile(path, arguments.file))
+        throw CliFailure{ExitBadInput,
+                         QCoreApplication::translate("Cli", "Лист %1 — это сам файл таблицы")
+                             .arg(shownText(QDir::toNativeSeparators(path)))};
+    const SheetResult sheet = settingsSheetPdf({table, {}, {}, QDateTime::currentDateTime()});
+    if (!sheet.done)
+        throw CliFailure{ExitFileNotWritten, oneLine(sheetNotSaved(path, sheet.why))};
+    const SavedFile saved = saveFile(path, sheet.pdf);
+    if (!saved.done)
+        throw CliFailure{ExitFileNotWritten, oneLine(sheetNotSaved(path, saved.why))};
+    const QString shown = shownText(QDir::toNativeSeparators(path));
+    writeLine(
+        saved.ownership.isEmpty()
+            ? QCoreApplication::translate("Cli", "Лист настроек сохранён в файл %1").arg(shown)
+            : QCoreApplication::translate("Cli", "Лист настроек сохранён в файл %1, но %2")
+                  .arg(shown, saved.ownership));
+    return ExitDone;
+}
+
 } // namespace
 
 ExitStatus runCommand(const CliArguments& arguments, const Interrupt& interrupt)
@@ -217,6 +243,8 @@ ExitStatus runCommand(const CliArguments& arguments, const Interrupt& interrupt)
         return runWatch(arguments, interrupt);
     case CliCommand::Program:
         return runBenchLoop(arguments, interrupt, loadTable(arguments.file));
+    case CliCommand::Sheet:
+        return runSheet(arguments);
     case CliCommand::None:
         break;
     }

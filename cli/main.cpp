@@ -7,7 +7,10 @@
 #include "Start.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLocale>
+
+#include <memory>
 
 namespace {
 
@@ -20,8 +23,23 @@ void passQtMessage(QtMsgType type, const QMessageLogContext& context, const QStr
 {
     if (type == QtWarningMsg && text.startsWith(QLatin1String("Detected locale ")))
         return;
+    // Qt GUI (the sheet command) looks for a runtime folder it does not need here.
+    if (type == QtWarningMsg && text.startsWith(QLatin1String("QStandardPaths: ")) &&
+        text.contains(QLatin1String("runtime")))
+        return;
     if (qtMessages)
         qtMessages(type, context, text);
+}
+
+// Whether the line asks for a settings sheet, which alone draws and so needs Qt GUI. Read before
+// any application exists: only the command's name counts, which is plain ASCII in any encoding.
+bool drawsSheet(int argc, char* argv[])
+{
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    const CliArguments parsed = parseArguments(args);
+    return parsed.action == CliArguments::Action::Run && parsed.command == CliCommand::Sheet;
 }
 
 } // namespace
@@ -29,7 +47,15 @@ void passQtMessage(QtMsgType type, const QMessageLogContext& context, const QStr
 int main(int argc, char* argv[])
 {
     qtMessages = qInstallMessageHandler(passQtMessage);
-    QCoreApplication app(argc, argv);
+    // The sheet on Qt GUI's minimal platform with the system's font database: no display is
+    // needed, on Linux as on Windows. Every other command stays on Qt Core.
+    std::unique_ptr<QCoreApplication> app;
+    if (drawsSheet(argc, argv)) {
+        qputenv("QT_QPA_PLATFORM", "minimal:enable_fonts");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     // The language first: the command line is refused in it.
     useLanguage(uiLanguageFor(QLocale().uiLanguages()));
     const CliArguments arguments = parseArguments(QCoreApplication::arguments().mid(1));

@@ -16,8 +16,9 @@ rc_windows_packages=(g++-mingw-w64-x86-64-posix dpkg-dev googletest wine64 fonts
 
 # What only the tests need: ImageMagick, with which the guide's pictures are remade in one run
 # (scripts/screenshot --guide), without it that test is skipped; shared-mime-info and xmllint
-# (libxml2-utils), which check the table files' MIME type.
-rc_test_packages=(imagemagick shared-mime-info libxml2-utils)
+# (libxml2-utils), which check the table files' MIME type; poppler-utils, whose pdftotext and
+# pdffonts read the settings sheet back.
+rc_test_packages=(imagemagick shared-mime-info libxml2-utils poppler-utils)
 
 # The clang runtime of the fuzz run and the sanitizers: the metapackage that follows the
 # default clang (Debian 13: 19), or, in an archive without it, Debian 12's clang 14's own.

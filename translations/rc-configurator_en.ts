@@ -253,58 +253,6 @@ There is NO WARRANTY, to the extent permitted by law.
 </translation>
     </message>
     <message>
-        <source>Запуск: %1 КОМАНДА [АРГУМЕНТЫ]
-Считывает, записывает и сверяет приёмник ДУ с двенадцатью выходами через
-последовательный порт (9600 бит/с, 8N1), без окна. Пишет по-русски, или
-по-английски, когда язык интерфейса английский, и теми же словами, что окно.
-Команды:
-%2  КОМАНДА --help              показать справку команды
-  --help                      показать эту справку и выйти
-  --version                   показать версию и выйти
-Все команды, кроме ports, также принимают:
-  --trace                     писать журнал обмена на стандартный вывод
-                              ошибок: каждый отправленный кадр и каждую
-                              принятую порцию, с миллисекундами от открытия
-                              порта, направлением и байтами в hex, по строке
-  --trace-file ЖУРНАЛ         дописывать те же строки в файл ЖУРНАЛ
-ports, read, compare, write --verify и program также принимают:
-  --json                      писать на стандартный вывод JSON, по объекту
-                              в строке (см. страницу руководства); ошибки —
-                              по-прежнему строкой в стандартный вывод ошибок
-ПОРТ — имя из списка &apos;ports&apos; (ttyUSB0, COM3) или путь к устройству; ФАЙЛ —
-файл таблицы, как его сохраняет окно.
-Код выхода: 0 готово (и совпало), 1 сверено и отличается, 2 неверные
-аргументы или плохой файл, 3 сбой порта, 4 приёмник не ответил вовремя,
-5 файл или стандартный вывод не записан, 130 прервано по Ctrl+C (watch
-завершается с 0, program — как сказано в её справке).
-Об ошибках сообщайте на rc-configurator@example.org.
-</source>
-        <translation>Usage: %1 COMMAND [ARGUMENTS]
-Reads, writes and compares a twelve-output remote-control receiver over a serial line
-(9600 bit/s, 8N1), without a window. It speaks Russian, or English when the interface
-language is English, in the window&apos;s words.
-Commands:
-%2  COMMAND --help              show the help of a command
-  --help                      show this text and exit
-  --version                   show the version and exit
-Every command but ports also takes:
-  --trace                     write the line&apos;s trace to standard error: each
-                              frame sent and each piece received, with the
-                              milliseconds since the port opened, the direction
-                              and the bytes in hex, one a line
-  --trace-file TRACE          append the same lines to the file TRACE
-ports, read, compare, write --verify and program also take:
-  --json                      print JSON on standard output, one object a line (see
-                              the manual page); failures stay one line on standard error
-PORT is a name that &apos;ports&apos; lists (ttyUSB0, COM3) or a device path; FILE is a table file as
-the window saves it.
-Exit status: 0 done (and equal), 1 compared and different, 2 bad arguments or bad file,
-3 port failure, 4 no answer from the receiver in time, 5 file or standard output not written,
-130 interrupted by Ctrl+C (watch ends with 0; program as its help says).
-Report bugs to rc-configurator@example.org.
-</translation>
-    </message>
-    <message>
         <source>Показывает каждый код кнопки, о котором сообщает приёмник, со временем, по
 одному в строке, до Ctrl+C: нажимайте кнопки пульта, чтобы узнать их коды.
 Байты, не составившие кода, отбрасываются после 200 мс тишины или как только
@@ -422,6 +370,101 @@ standard output cannot be written (the loop then ends as after one Ctrl+C).
         <source>Старые настройки приёмника сохранены в файл %1, но %2</source>
         <translation>Receiver’s old settings saved to file %1, but %2</translation>
     </message>
+    <message>
+        <source>sheet ФАЙЛ ЛИСТ.pdf</source>
+        <translation>sheet FILE SHEET.pdf</translation>
+    </message>
+    <message>
+        <source>сделать из файла таблицы лист настроек в PDF</source>
+        <translation>make a settings sheet in PDF from a table file</translation>
+    </message>
+    <message>
+        <source>Проверяет файл таблицы ФАЙЛ, как его проверяет загрузка в окне, и сохраняет
+из него лист настроек, тот же, что сохраняет окно: страницу A4 в PDF с
+двенадцатью выходами (код кнопки, действие, время), датой и местом для
+записей от руки, на языке интерфейса. ЛИСТ.pdf заменяется, только когда
+новый записан целиком. Порт не открывается, дисплей не нужен.
+Код выхода: 0 готово, 2 неверные аргументы или плохой файл (или ЛИСТ.pdf —
+сам ФАЙЛ), 5 ЛИСТ.pdf или стандартный вывод не записан.
+</source>
+        <translation>Checks the table file FILE as the window&apos;s load checks it, and saves the settings
+sheet of it, the same one the window saves: an A4 page in PDF with the twelve outputs
+(button code, action, time), the date and room for handwritten notes, in the interface
+language. SHEET.pdf is replaced only once the new one is whole. No port is opened and
+no display is needed.
+Exit status: 0 done, 2 bad arguments or bad file (or SHEET.pdf is FILE itself),
+5 SHEET.pdf or standard output could not be written.
+</translation>
+    </message>
+    <message>
+        <source>команде &apos;%1&apos; нужны файл таблицы и файл листа</source>
+        <translation>the command &apos;%1&apos; needs a table file and a sheet file</translation>
+    </message>
+    <message>
+        <source>Запуск: %1 КОМАНДА [АРГУМЕНТЫ]
+Считывает, записывает и сверяет приёмник ДУ с двенадцатью выходами через
+последовательный порт (9600 бит/с, 8N1), без окна. Пишет по-русски, или
+по-английски, когда язык интерфейса английский, и теми же словами, что окно.
+Команды:
+%2  КОМАНДА --help              показать справку команды
+  --help                      показать эту справку и выйти
+  --version                   показать версию и выйти
+Команды, которые открывают порт (все, кроме ports и sheet), также
+принимают:
+  --trace                     писать журнал обмена на стандартный вывод
+                              ошибок: каждый отправленный кадр и каждую
+                              принятую порцию, с миллисекундами от открытия
+                              порта, направлением и байтами в hex, по строке
+  --trace-file ЖУРНАЛ         дописывать те же строки в файл ЖУРНАЛ
+ports, read, compare, write --verify и program также принимают:
+  --json                      писать на стандартный вывод JSON, по объекту
+                              в строке (см. страницу руководства); ошибки —
+                              по-прежнему строкой в стандартный вывод ошибок
+ПОРТ — имя из списка &apos;ports&apos; (ttyUSB0, COM3) или путь к устройству; ФАЙЛ —
+файл таблицы, как его сохраняет окно.
+Код выхода: 0 готово (и совпало), 1 сверено и отличается, 2 неверные
+аргументы или плохой файл, 3 сбой порта, 4 приёмник не ответил вовремя,
+5 файл или стандартный вывод не записан, 130 прервано по Ctrl+C (watch
+завершается с 0, program — как сказано в её справке).
+Об ошибках сообщайте на rc-configurator@example.org.
+</source>
+        <translation>Usage: %1 COMMAND [ARGUMENTS]
+Reads, writes and compares a twelve-output remote-control receiver over a serial line
+(9600 bit/s, 8N1), without a window. It speaks Russian, or English when the interface
+language is English, in the window&apos;s words.
+Commands:
+%2  COMMAND --help              show the help of a command
+  --help                      show this text and exit
+  --version                   show the version and exit
+Commands that open a port (all but ports and sheet) also take:
+  --trace                     write the line&apos;s trace to standard error: each
+                              frame sent and each piece received, with the
+                              milliseconds since the port opened, the direction
+                              and the bytes in hex, one a line
+  --trace-file TRACE          append the same lines to the file TRACE
+ports, read, compare, write --verify and program also take:
+  --json                      print JSON on standard output, one object a line (see
+                              the manual page); failures stay one line on standard error
+PORT is a name that &apos;ports&apos; lists (ttyUSB0, COM3) or a device path; FILE is a table file as
+the window saves it.
+Exit status: 0 done (and equal), 1 compared and different, 2 bad arguments or bad file,
+3 port failure, 4 no answer from the receiver in time, 5 file or standard output not written,
+130 interrupted by Ctrl+C (watch ends with 0; program as its help says).
+Report bugs to rc-configurator@example.org.
+</translation>
+    </message>
+    <message>
+        <source>Лист %1 — это сам файл таблицы</source>
+        <translation>The sheet %1 is the table file itself</translation>
+    </message>
+    <message>
+        <source>Лист настроек сохранён в файл %1</source>
+        <translation>Settings sheet saved to file %1</translation>
+    </message>
+    <message>
+        <source>Лист настроек сохранён в файл %1, но %2</source>
+        <translation>Settings sheet saved to file %1, but %2</translation>
+    </message>
 </context>
 <context>
     <name>ErrorGuard</name>
@@ -520,6 +563,12 @@ standard output cannot be written (the loop then ends as after one Ctrl+C).
     <message>
         <source>Строка %1 (выход %2): %3</source>
         <translation>Line %1 (output %2): %3</translation>
+    </message>
+    <message>
+        <source>Лист настроек не сохранён в файл %1:
+%2</source>
+        <translation>The settings sheet was not saved to file %1:
+%2</translation>
     </message>
 </context>
 <context>
@@ -743,6 +792,65 @@ sudo rm %1</translation>
     <message>
         <source>Не выбрано: будет записано как 00 — время вне списка 1–16</source>
         <translation>Nothing selected: will be written as 00 — a time outside 1–16</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsSheet</name>
+    <message>
+        <source>не выбрано</source>
+        <translation>not selected</translation>
+    </message>
+    <message>
+        <source>Выход</source>
+        <translation>Output</translation>
+    </message>
+    <message>
+        <source>Код кнопки</source>
+        <translation>Button code</translation>
+    </message>
+    <message>
+        <source>Действие</source>
+        <translation>Action</translation>
+    </message>
+    <message>
+        <source>Время</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>ошибочный код</source>
+        <translation>bad code</translation>
+    </message>
+    <message>
+        <source>Лист настроек приёмника ДУ</source>
+        <translation>Remote-control receiver settings sheet</translation>
+    </message>
+    <message>
+        <source>Дата: %1</source>
+        <translation>Date: %1</translation>
+    </message>
+    <message>
+        <source>Порт: %1</source>
+        <translation>Port: %1</translation>
+    </message>
+    <message>
+        <source>Ошибочный код запись не отправит: нужно 8 знаков без пробелов, последние четыре — шестнадцатеричные цифры</source>
+        <translation>A bad code is not sent by the write: it needs 8 characters without blanks, the last four hexadecimal digits</translation>
+    </message>
+    <message>
+        <source>Объект, примечания</source>
+        <translation>Site, notes</translation>
+    </message>
+    <message>
+        <source>шрифты листа не загрузились (нужна графическая часть Qt со шрифтами)</source>
+        <translation>the sheet&apos;s fonts did not load (Qt&apos;s graphical part with fonts is needed)</translation>
+    </message>
+    <message>
+        <source>лист не удалось нарисовать</source>
+        <translation>the sheet could not be drawn</translation>
+    </message>
+    <message>
+        <source>лист-настроек-%1.pdf</source>
+        <translation>settings-sheet-%1.pdf</translation>
     </message>
 </context>
 <context>

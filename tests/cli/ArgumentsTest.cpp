@@ -99,6 +99,20 @@ TEST(CliArguments, EachLineAnsweredOrRefusedByItselfGetsItsStatusAndOneLineOnErr
         {{"read", "COM1", "--backup", "old.rctable"}, 2, "", "неизвестный ключ '--backup'"},
         {{"program", "good.rctable", "--backup", "old"}, 2, "", "неизвестный ключ '--backup'"},
         {{"write", "COM1", "good.rctable", "--backup-dir", "d"}, 2, "", "неизвестный ключ"},
+        // sheet opens no port: a table file and the PDF, nothing else.
+        {{"sheet", "--help"}, 0, usage + "sheet ФАЙЛ ЛИСТ.pdf\n", ""},
+        {{"sheet"}, 2, "", "команде 'sheet' нужны файл таблицы и файл листа"},
+        {{"sheet", "good.rctable"}, 2, "", "команде 'sheet' нужны файл таблицы и файл листа"},
+        {{"sheet", "good.rctable", "a.pdf", "b.pdf"}, 2, "", "лишний аргумент 'b.pdf'"},
+        {{"sheet", "good.rctable", "a.pdf", "--trace"},
+         2,
+         "",
+         "ключ '--trace' относится к командам, которые открывают порт, а не к sheet"},
+        {{"sheet", "good.rctable", "a.pdf", "--json"}, 2, "", "ключ '--json' не относится к sheet"},
+        {{"sheet", "good.rctable", "a.pdf", "--verify"},
+         2,
+         "",
+         "ключ '--verify' относится к write, а не к sheet"},
     };
     const Interrupt interrupt;
     for (const Case& c : cases) {
@@ -126,7 +140,8 @@ TEST(CliArguments, SpeaksEnglishInAnEnglishInterface)
         ~English() { useLanguage(UiLanguage::Russian); }
     } english;
     const QRegularExpression cyrillic(QStringLiteral("\\p{Cyrillic}"));
-    for (const char* command : {"", "ports", "read", "write", "compare", "watch", "program"}) {
+    for (const char* command :
+         {"", "ports", "read", "write", "compare", "watch", "program", "sheet"}) {
         SCOPED_TRACE(command);
         Written written;
         QStringList args{QStringLiteral("--help")};

@@ -173,6 +173,7 @@ TEST(CliArguments, EachLineGetsItsStatusAndOneLineOnError)
     const QString missingFile = dir.filePath(QStringLiteral("missing.rctable"));
     const QString noFolder = dir.filePath(QStringLiteral("no/such/folder/out.rctable"));
     const QString noPort = missingPortName();
+    const QString sheet = dir.filePath(QStringLiteral("sheet.pdf"));
 
     struct Case
     {
@@ -202,6 +203,12 @@ TEST(CliArguments, EachLineGetsItsStatusAndOneLineOnError)
         // The backup is tried before the port is opened, and never over the table file.
         {{"write", noPort, good, "--backup", noFolder}, 5, "Таблица не сохранена в файл "},
         {{"write", noPort, good, "--backup", good}, 2, " — это сам файл таблицы"},
+        // The sheet: its table checked as every load checks it, saved as every save saves.
+        {{"sheet", missingFile, sheet}, 2, "Таблица не загружена из файла "},
+        {{"sheet", refused, sheet}, 2, "Строка 4 (выход 03): ошибочный код кнопки «xxxx13G3»"},
+        {{"sheet", good, noFolder}, 5, "Лист настроек не сохранён в файл "},
+        {{"sheet", good, dir.path()}, 5, "это папка"},
+        {{"sheet", good, good}, 2, " — это сам файл таблицы"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
@@ -210,6 +217,8 @@ TEST(CliArguments, EachLineGetsItsStatusAndOneLineOnError)
         expectWritten(run.out, run.err, QString(), c.err);
     }
     EXPECT_FALSE(QFile::exists(missingFile));
+    EXPECT_FALSE(QFile::exists(sheet)); // no refused sheet leaves a file
+    EXPECT_EQ(readFile(good), QString::fromUtf8(tableText(fileTable())));
 }
 
 #ifndef Q_OS_WIN
