@@ -12,6 +12,39 @@ StoredOutput storedOutput(const Bytes& reply, int n)
     return {at(codeHighOffset(n)), at(codeLowOffset(n)), at(actionOffset(n)), at(timeOffset(n))};
 }
 
+bool receiverValueShown(const OutputComparison& output, RowField field)
+{
+    switch (field) {
+    case RowField::Code:
+        return true;
+    case RowField::Action:
+        return actionInList(output.stored.action) ||
+               output.stored.action == actionByte(NoSelection);
+    case RowField::Time:
+        return timeInList(output.stored.time) || output.stored.time == timeByte(NoSelection);
+    }
+    return false;
+}
+
+bool takeReceiverValue(const OutputComparison& output, RowField field, RowAccess& rows)
+{
+    if (!receiverValueShown(output, field))
+        return false;
+    const StoredOutput& held = output.stored;
+    switch (field) {
+    case RowField::Code:
+        rows.setCodeText(output.output, storedCode(held.codeHigh, held.codeLow));
+        break;
+    case RowField::Action:
+        rows.setActionIndex(output.output, held.action); // the byte of nothing is no index
+        break;
+    case RowField::Time:
+        rows.setTimeIndex(output.output, held.time - 1);
+        break;
+    }
+    return true;
+}
+
 Comparison compareWithReply(const Table& rows, const Bytes& reply)
 {
     Comparison comparison;

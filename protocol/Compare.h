@@ -57,4 +57,20 @@ constexpr bool timeInList(std::uint8_t time)
     return time >= 1 && time <= TimeItemCount;
 }
 
+// One control of an output's row.
+enum class RowField
+{
+    Code,
+    Action,
+    Time,
+};
+
+// Whether the row can hold what the receiver holds in field: a code always, an action or a time
+// when its byte names an item or is the byte written for nothing selected.
+bool receiverValueShown(const OutputComparison& output, RowField field);
+
+// Output's field takes what the receiver holds, as a read sets it; false, and nothing changed,
+// when the row cannot hold it.
+bool takeReceiverValue(const OutputComparison& output, RowField field, RowAccess& rows);
+
 } // namespace rc

@@ -793,6 +793,10 @@ sudo rm %1</translation>
         <source>Не выбрано: будет записано как 00 — время вне списка 1–16</source>
         <translation>Nothing selected: will be written as 00 — a time outside 1–16</translation>
     </message>
+    <message>
+        <source>F7 — взять из приёмника</source>
+        <translation>F7: take from the receiver</translation>
+    </message>
 </context>
 <context>
     <name>SettingsSheet</name>
@@ -1001,6 +1005,14 @@ sudo rm %1</translation>
     <message>
         <source>Журнал обмена сохранён в файл %1 (строк: %2)</source>
         <translation>Trace saved to file %1 (%2 lines)</translation>
+    </message>
+    <message>
+        <source>Отменено: %1</source>
+        <translation>Undone: %1</translation>
+    </message>
+    <message>
+        <source>Повторено: %1</source>
+        <translation>Redone: %1</translation>
     </message>
     <message>
         <source>Журнал обмена не сохранён: %1</source>
@@ -1301,6 +1313,14 @@ rc-configurator@example.org
         <translation>Saving the trace</translation>
     </message>
     <message>
+        <source>Таблица изменена и не записана ни в приёмник, ни в файл. Выйти без записи?</source>
+        <translation>The table has changed and is written neither to the receiver nor to a file. Exit without writing?</translation>
+    </message>
+    <message>
+        <source>Конфигуратор ДУ</source>
+        <translation>RC Configurator</translation>
+    </message>
+    <message>
         <source>Сохранить журнал обмена…</source>
         <translation>Save the line&apos;s trace…</translation>
     </message>
@@ -1398,6 +1418,41 @@ rc-configurator@example.org
     <message>
         <source>Журналы обмена (*.txt)</source>
         <translation>Traces (*.txt)</translation>
+    </message>
+</context>
+<context>
+    <name>TableUndo</name>
+    <message>
+        <source>правка кода выхода %1</source>
+        <translation>code of output %1 edited</translation>
+    </message>
+    <message>
+        <source>выбор действия выхода %1</source>
+        <translation>action of output %1 chosen</translation>
+    </message>
+    <message>
+        <source>выбор времени выхода %1</source>
+        <translation>time of output %1 chosen</translation>
+    </message>
+    <message>
+        <source>Взять из приёмника: %1</source>
+        <translation>Take from the receiver: %1</translation>
+    </message>
+    <message>
+        <source>значение из приёмника в выходе %1</source>
+        <translation>receiver’s value taken in output %1</translation>
+    </message>
+    <message>
+        <source>считывание из приёмника</source>
+        <translation>read from the receiver</translation>
+    </message>
+    <message>
+        <source>загрузка таблицы из файла %1</source>
+        <translation>table loaded from file %1</translation>
+    </message>
+    <message>
+        <source>код с пульта в выходе %1</source>
+        <translation>code from the remote in output %1</translation>
     </message>
 </context>
 <context>

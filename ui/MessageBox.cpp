@@ -54,6 +54,8 @@ static QMessageBox::Icon iconOf(unsigned flags)
     switch (flags & 0xF0) {
     case MB_ICONERROR:
         return QMessageBox::Critical;
+    case MB_ICONQUESTION:
+        return QMessageBox::Question;
     case MB_ICONWARNING:
         return QMessageBox::Warning;
     case MB_ICONINFORMATION:
@@ -74,7 +76,7 @@ int MessageBoxA(QWidget* owner, const QString& text, const QString& caption, uns
     if ((flags & 0x0F) == MB_YESNO) {
         yes = box.addButton(QCoreApplication::translate("MessageBox", "Да"), QMessageBox::YesRole);
         no = box.addButton(QCoreApplication::translate("MessageBox", "Нет"), QMessageBox::NoRole);
-        box.setDefaultButton(yes);
+        box.setDefaultButton((flags & MB_DEFBUTTON2) ? no : yes);
         box.setEscapeButton(no);
     } else {
         QPushButton* ok =

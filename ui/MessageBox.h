@@ -14,8 +14,10 @@ class QWidget;
 constexpr unsigned MB_OK = 0x00;
 constexpr unsigned MB_YESNO = 0x04;
 constexpr unsigned MB_ICONERROR = 0x10;
+constexpr unsigned MB_ICONQUESTION = 0x20;
 constexpr unsigned MB_ICONWARNING = 0x30;
 constexpr unsigned MB_ICONINFORMATION = 0x40;
+constexpr unsigned MB_DEFBUTTON2 = 0x100; // a Yes/No box with "Нет" as its default
 
 // Answers.
 constexpr int IDOK = 1;
@@ -23,7 +25,8 @@ constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 
 // Shows text under caption and returns the answer. Yes/No boxes have "Да" as the default
-// button; Escape or closing the box answers "Нет". An OK box closed any way answers IDOK.
+// button, or "Нет" with MB_DEFBUTTON2; Escape or closing the box answers "Нет". An OK box closed
+// any way answers IDOK.
 int MessageBoxA(QWidget* owner, const QString& text, const QString& caption, unsigned flags);
 
 // The application's standard error box: caption "Конфигуратор ДУ", the message followed by a

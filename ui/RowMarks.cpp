@@ -95,11 +95,11 @@ void RowMarks::show(const rc::Comparison& comparison)
     for (const rc::OutputComparison& output : comparison) {
         const RowControls& row = m_rows.at(static_cast<std::size_t>(output.output - 1));
         if (output.codeDiffers)
-            mark(row.code, codeText(output));
+            mark(row.code, output, rc::RowField::Code);
         if (output.actionDiffers)
-            mark(row.action, actionText(output));
+            mark(row.action, output, rc::RowField::Action);
         if (output.timeDiffers)
-            mark(row.time, timeText(output));
+            mark(row.time, output, rc::RowField::Time);
     }
 }
 
@@ -125,36 +125,41 @@ bool RowMarks::isMarkedUnselected(const QWidget* control) const
     return found != m_marks.end() && !found->second.unselected.isEmpty();
 }
 
-QString RowMarks::codeText(const rc::OutputComparison& output)
+std::optional<RowMarks::Held> RowMarks::heldAt(const QWidget* control) const
 {
-    const QString held =
-        QString::fromStdU32String(rc::storedCode(output.stored.codeHigh, output.stored.codeLow));
-    if (output.codeRefused)
-        return tr("В приёмнике: %1; код в окне записать нельзя").arg(held);
-    return tr("В приёмнике: %1").arg(held);
+    const auto found = m_marks.find(control);
+    return found != m_marks.end() ? found->second.held : std::nullopt;
 }
 
-QString RowMarks::actionText(const rc::OutputComparison& output) const
+QString RowMarks::heldValue(const rc::OutputComparison& output, rc::RowField field) const
 {
-    const std::uint8_t action = output.stored.action;
-    const ComboBox* box = m_rows.at(static_cast<std::size_t>(output.output - 1)).action;
-    return tr("В приёмнике: %1")
-        .arg(rc::actionInList(action) ? box->itemText(action)
-                                      : byteOutsideList(action, rc::actionByte(rc::NoSelection)));
+    const rc::StoredOutput& held = output.stored;
+    switch (field) {
+    case rc::RowField::Code:
+        break;
+    case rc::RowField::Action:
+        return rc::actionInList(held.action)
+                   ? m_rows.at(static_cast<std::size_t>(output.output - 1))
+                         .action->itemText(held.action)
+                   : byteOutsideList(held.action, rc::actionByte(rc::NoSelection));
+    case rc::RowField::Time:
+        return rc::timeInList(held.time)
+                   ? QString::number(held.time)
+                   : byteOutsideList(held.time, rc::timeByte(rc::NoSelection));
+    }
+    return QString::fromStdU32String(rc::storedCode(held.codeHigh, held.codeLow));
 }
 
-QString RowMarks::timeText(const rc::OutputComparison& output) const
-{
-    const std::uint8_t time = output.stored.time;
-    return tr("В приёмнике: %1")
-        .arg(rc::timeInList(time) ? QString::number(time)
-                                  : byteOutsideList(time, rc::timeByte(rc::NoSelection)));
-}
-
-void RowMarks::mark(QWidget* control, const QString& text)
+void RowMarks::mark(QWidget* control, const rc::OutputComparison& output, rc::RowField field)
 {
     Marks marks = m_marks.count(control) ? m_marks[control] : Marks{};
-    marks.difference = text;
+    const QString value = heldValue(output, field);
+    marks.difference = field == rc::RowField::Code && output.codeRefused
+                           ? tr("В приёмнике: %1; код в окне записать нельзя").arg(value)
+                           : tr("В приёмнике: %1").arg(value);
+    if (rc::receiverValueShown(output, field))
+        marks.difference += QLatin1Char('\n') + tr("F7 — взять из приёмника");
+    marks.held = Held{output, field, value};
     shows(control, marks);
 }
 
@@ -165,6 +170,7 @@ void RowMarks::clear(QWidget* control)
         return;
     Marks marks = found->second;
     marks.difference.clear();
+    marks.held.reset();
     shows(control, marks);
 }
 

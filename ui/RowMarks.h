@@ -6,7 +6,9 @@
 // A selector that shows no item (a typed text that names none, a received byte outside the list)
 // carries a mark of its own, a dashed underline with a notched bottom left corner in another
 // colour, for as long as it selects nothing; its tooltip and description say what will be
-// written. Both marks can be on one control and are read together.
+// written. Both marks can be on one control and are read together. A marked control can take
+// the receiver's value where the row can hold it (F7 or its context menu, which the window
+// offers); its tooltip says so.
 #pragma once
 
 #include "Compare.h"
@@ -18,6 +20,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 
 class QWidget;
 
@@ -37,10 +40,18 @@ public:
     // The mark of a selector that selects nothing.
     bool isMarkedUnselected(const QWidget* control) const;
 
-    // What the receiver holds, as the mark of each of output n's controls says it.
-    static QString codeText(const rc::OutputComparison& output);
-    QString actionText(const rc::OutputComparison& output) const;
-    QString timeText(const rc::OutputComparison& output) const;
+    // What the receiver holds where the comparison marked control: the output's comparison,
+    // the control's field and the value as the mark names it ("xxxxA666", "7 (вне списка)").
+    struct Held
+    {
+        rc::OutputComparison output;
+        rc::RowField field = rc::RowField::Code;
+        QString value;
+    };
+    std::optional<Held> heldAt(const QWidget* control) const;
+
+    // What the receiver holds in a field of the output, as the marks name it.
+    QString heldValue(const rc::OutputComparison& output, rc::RowField field) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -50,10 +61,11 @@ private:
     {
         QString description; // the control's own, given back when its last mark goes
         QString difference;  // what the receiver holds, when the comparison marked it
-        QString unselected;  // what will be written, when it selects nothing
+        std::optional<Held> held;
+        QString unselected; // what will be written, when it selects nothing
     };
 
-    void mark(QWidget* control, const QString& text);
+    void mark(QWidget* control, const rc::OutputComparison& output, rc::RowField field);
     void clear(QWidget* control);
     void followSelection(ComboBox* box);
     void shows(QWidget* control, Marks marks);

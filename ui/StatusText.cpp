@@ -180,3 +180,13 @@ QString StatusText::failure(const QString& message)
 {
     return tr("Сбой: %1").arg(continued(message));
 }
+
+QString StatusText::undone(const QString& step)
+{
+    return tr("Отменено: %1").arg(step);
+}
+
+QString StatusText::redone(const QString& step)
+{
+    return tr("Повторено: %1").arg(step);
+}

@@ -56,6 +56,10 @@ public:
     static QString tableRefused(const QString& path, int line);
     static QString tableNotLoaded(const QString& why);
 
+    // A step of the table taken back or done again ("считывание из приёмника").
+    static QString undone(const QString& step);
+    static QString redone(const QString& step);
+
     // The message of a failure, as the error box shows it.
     static QString failure(const QString& message);
 };

@@ -17,18 +17,23 @@
 #include "RowMarks.h"
 #include "StatusText.h"
 #include "TableFiles.h"
+#include "TableRows.h"
+#include "TableUndo.h"
 #include "Version.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPalette>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
@@ -105,6 +110,13 @@ TForm1::TForm1(PortSystem ports, QWidget* parent) : QWidget(parent)
     acceptTableFileDrops();
     m_tell->note(StatusText::portClosedAtStart());
     guarded(&TForm1::FormCreate, this);
+    m_undo = new TableUndo(
+        *m_rows, *m_marks, [this](const QString& said) { m_tell->note(said); }, this);
+    m_undo->watch(this);
+#if QT_CONFIG(sessionmanager)
+    // The desktop session ends: the windows are closed then, and no box may hold that up.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { m_sessionEnding = true; });
+#endif
     if (ports.watch)
         m_portSelector->follow(ports.watch());
 }
@@ -175,6 +187,8 @@ void TForm1::acceptTableFileDrops()
 
 void TForm1::guarded(void (TForm1::*handler)(QObject*), QObject* sender)
 {
+    if (m_undo)
+        m_undo->commitTyping(); // the typing so far is a step before the command's own
     if (const auto failure = runGuarded([this, handler, sender] { (this->*handler)(sender); }))
         m_tell->fail(*failure);
 }
@@ -262,6 +276,7 @@ void TForm1::SpeedButton3Click(QObject*)
             BComPort1->Write(std::string(1, static_cast<char>(byte)));
         }
         m_readWatch->written();
+        m_undo->receiverHolds(rc::tableOf(*m_rows));
         m_tell->note(StatusText::frameWritten(static_cast<int>(rc::FrameLength)));
     } else {
         m_tell->note(StatusText::writeCancelled());
@@ -292,9 +307,27 @@ void TForm1::SpeedButton4Click(QObject*)
 
 void TForm1::SpeedButton5Click(QObject*)
 {
+    if (!leaveConfirmed())
+        return;
+    const QScopedValueRollback leaving(m_leaving, true);
     if (BComPort1->Connected())
         BComPort1->Close(); // a failed close keeps the window open, with the port shown closed
     close();
+}
+
+bool TForm1::leaveConfirmed()
+{
+    if (m_leaving || m_sessionEnding || !m_undo || !m_undo->unkept())
+        return true;
+    QWidget* focused = QApplication::focusWidget();
+    const bool leave =
+        MessageBoxA(this,
+                    tr("Таблица изменена и не записана ни в приёмник, ни в файл. "
+                       "Выйти без записи?"),
+                    tr("Конфигуратор ДУ"), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+    if (!leave && focused)
+        focused->setFocus(Qt::OtherFocusReason);
+    return leave;
 }
 
 void TForm1::SpeedButton8Click(QObject*)
@@ -348,6 +381,7 @@ void TForm1::MenuItem1Click(QObject*)
         return;
     }
     m_lastTableFile = path;
+    m_undo->fileHolds(rc::tableOf(*m_rows));
     m_tell->note(StatusText::tableSaved(path, written.ownership));
 }
 
@@ -394,7 +428,13 @@ void TForm1::loadTableFile(const QString& path)
                        StatusText::tableRefused(path, read.line), MB_ICONERROR);
         return;
     }
-    rc::fillRows(*m_rows, read.table);
+    const rc::Table before = rc::tableOf(*m_rows);
+    {
+        const TableUndo::Applying applying(*m_undo);
+        rc::fillRows(*m_rows, read.table);
+    }
+    m_undo->changed(before, TableUndo::loadStep(path));
+    m_undo->fileHolds(read.table);
     m_lastTableFile = path;
     m_tell->note(StatusText::tableLoaded(path));
 }
@@ -409,8 +449,15 @@ void TForm1::BComPort1RxChar(TBComPort*, int Count)
     RxChunk = BComPort1->Read(Count);
     // While a comparison waits, a reply is compared with the rows instead of filling them.
     const rc::ReplyUse use = m_readWatch->comparing() ? rc::ReplyUse::Hold : rc::ReplyUse::Apply;
-    const rc::ReceiveResult result = rc::receivePiece(RxBuffer, RxChunk, *m_rows, use);
+    const rc::Table before = rc::tableOf(*m_rows);
+    rc::ReceiveResult result;
+    {
+        const TableUndo::Applying applying(*m_undo);
+        result = rc::receivePiece(RxBuffer, RxChunk, *m_rows, use);
+    }
     if (result.replyApplied) {
+        m_undo->changed(before, TableUndo::readStep());
+        m_undo->receiverHolds(rc::tableOf(*m_rows));
         m_marks->clearAll(); // the rows now hold what the receiver holds
         const ReadWatch::Reply reply = m_readWatch->stopOnReply();
         m_tell->note(StatusText::settingsRead(reply));
@@ -419,11 +466,15 @@ void TForm1::BComPort1RxChar(TBComPort*, int Count)
         const ReadWatch::Reply reply = m_readWatch->stopOnReply();
         const rc::Comparison comparison = rc::compareWithReply(rc::tableOf(*m_rows), result.reply);
         m_marks->show(comparison);
+        rc::TableRows held;
+        rc::applySettingsReply(result.reply, held);
+        m_undo->receiverHolds(held.table);
         m_tell->note(StatusText::compared(rc::differingOutputs(comparison), reply));
     }
     if (result.noticeTaken) {
         const QString code = QString::fromStdU32String(result.noticeText);
         RxChunk = code.toStdString();
+        m_undo->changed(before, TableUndo::learnedStep(result.noticeOutput));
         m_tell->note(StatusText::codeLearned(code, result.noticeOutput));
     }
 }
@@ -568,6 +619,11 @@ QMargins TForm1::systemFrame() const
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    // The window's close button and Alt+F4 ask as Exit does.
+    if (!leaveConfirmed()) {
+        event->ignore();
+        return;
+    }
     QWidget::closeEvent(event);
     if (event->isAccepted())
         QCoreApplication::quit(); // closing the window ends the program

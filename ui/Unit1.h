@@ -29,6 +29,7 @@ class QMenu;
 class QStatusBar;
 class QToolButton;
 class RowMarks;
+class TableUndo;
 
 // Unit-level texts of received bytes: the accumulator and the current piece (then the code text
 // of a code notice). Emptied at program end.
@@ -142,6 +143,9 @@ public:
     // The marks of the last comparison on the rows' controls.
     RowMarks& marks() { return *m_marks; }
 
+    // The table's steps, undo and redo, and whether the rows are kept.
+    TableUndo& undo() { return *m_undo; }
+
     // The twelve rows as the protocol core sees them.
     rc::RowAccess& rows() { return *m_rows; }
 
@@ -178,6 +182,10 @@ private:
     void showPortOpen(bool open);
     void handlePortClosed();
     void handleReadTimeout(ReadWatch::Purpose purpose);
+    // Whether the window may close: with the table in neither the receiver nor a file, the
+    // person is asked first ("Нет" keeps everything as it was). Not asked again while leaving,
+    // nor when the desktop session ends.
+    bool leaveConfirmed();
     void holdLookOnActivation();
     void setIconOnceDrawn(QEvent::Type type);
 
@@ -187,12 +195,15 @@ private:
     ReadWatch* m_readWatch = nullptr;
     PortSelector* m_portSelector = nullptr;
     RowMarks* m_marks = nullptr;
-    QString m_lastTableFile;  // suggested by the next file dialog
-    bool m_placed = false;    // centred at first show
-    int m_placings = 0;       // times centred, bounded: the frame may be told more than once
-    QPoint m_placedAt;        // where the client area was put, until the person moves it
-    QMargins m_placedWith;    // the frame it was centred with
-    bool m_iconGiven = false; // the window icon, given once the window has been drawn
+    TableUndo* m_undo = nullptr;
+    bool m_leaving = false;       // "Да" was answered: the close that follows does not ask
+    bool m_sessionEnding = false; // the desktop session ends: nothing may hold it up
+    QString m_lastTableFile;      // suggested by the next file dialog
+    bool m_placed = false;        // centred at first show
+    int m_placings = 0;           // times centred, bounded: the frame may be told more than once
+    QPoint m_placedAt;            // where the client area was put, until the person moves it
+    QMargins m_placedWith;        // the frame it was centred with
+    bool m_iconGiven = false;     // the window icon, given once the window has been drawn
 };
 
 // The main window, once created.

@@ -1,4 +1,5 @@
 #include "Compare.h"
+#include "TableRows.h"
 
 #include <gtest/gtest.h>
 
@@ -118,4 +119,44 @@ TEST(Compare, ReportsWhatTheReceiverHoldsAndEveryDifferingOutputInOrder)
     EXPECT_EQ(seventh.time, 1);
     EXPECT_FALSE(actionInList(seventh.action));
     EXPECT_TRUE(timeInList(seventh.time));
+}
+
+// A field takes the receiver's value as a read would set it, and only where the row can hold it;
+// the row's other fields stay as they were.
+TEST(Compare, AFieldTakesTheReceiversValueWhereTheRowCanHoldIt)
+{
+    Table start = sameRows();
+    start[2] = {U"12AB", 1, 4}; // a code the write refuses
+    Bytes reply = sameReply();
+    reply[codeHighOffset(3)] = '\xA6';
+    reply[codeLowOffset(3)] = '\x66';
+    struct Case
+    {
+        const char* name;
+        RowField field;
+        int byte; // the reply's action or time byte of output 3; -1 to leave it
+        bool taken;
+        OutputRow row; // output 3's row afterwards
+    };
+    const Case cases[] = {
+        {"code", RowField::Code, -1, true, {U"xxxxA666", 1, 4}},
+        {"action", RowField::Action, 2, true, {U"12AB", 2, 4}},
+        {"no action", RowField::Action, 0xFF, true, {U"12AB", NoSelection, 4}},
+        {"action outside", RowField::Action, 7, false, {U"12AB", 1, 4}},
+        {"time", RowField::Time, 16, true, {U"12AB", 1, 15}},
+        {"no time", RowField::Time, 0, true, {U"12AB", 1, NoSelection}},
+        {"time outside", RowField::Time, 17, false, {U"12AB", 1, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes held = reply;
+        if (c.byte >= 0)
+            setStored(held, c.field == RowField::Action ? actionOffset(3) : timeOffset(3), c.byte);
+        const OutputComparison third = compareWithReply(start, held)[2];
+        TableRows rows(start);
+        EXPECT_EQ(receiverValueShown(third, c.field), c.taken);
+        EXPECT_EQ(takeReceiverValue(third, c.field, rows), c.taken);
+        EXPECT_EQ(rows.table[2], c.row);
+        EXPECT_EQ(rows.table[3], start[3]);
+    }
 }

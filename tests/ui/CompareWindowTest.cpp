@@ -7,9 +7,13 @@
 #include "RowMarks.h"
 #include "TableFile.h"
 
+#include "TableUndo.h"
+
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 
 #include <array>
 
@@ -55,6 +59,29 @@ protected:
     }
 
     bool marked(QWidget* control) const { return window->marks().isMarked(control); }
+
+    // The context menu that control shows, opened as the menu key opens it.
+    QMenu* contextMenuOf(ComboBox* control)
+    {
+        QWidget* edit = control->lineEdit();
+        const QPoint at(5, 5);
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, at, edit->mapToGlobal(at));
+        QApplication::sendEvent(edit, &event);
+        QMenu* menu = nullptr;
+        return QTest::qWaitFor(
+                   [&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); },
+                   Deadline)
+                   ? menu
+                   : nullptr;
+    }
+
+    static QAction* itemOf(QMenu* menu, const QString& text)
+    {
+        for (QAction* action : menu->actions())
+            if (action->text() == text)
+                return action;
+        return nullptr;
+    }
 
     int markCount() const
     {
@@ -120,9 +147,10 @@ TEST_F(Comparison, AWriteStoredInPartIsFoundAndMarkedWithoutChangingTheRows)
         for (QWidget* control : controlsOf(n))
             EXPECT_EQ(marked(control), n >= 6) << control->objectName().toStdString();
     // Each says what the receiver still holds: its defaults.
-    EXPECT_EQ(window->Edit6->toolTip(), QString("В приёмнике: xxxxA666"));
-    EXPECT_EQ(window->ComboBox6->toolTip(), QString("В приёмнике: Включение"));
-    EXPECT_EQ(window->ComboBox18->toolTip(), QString("В приёмнике: 6"));
+    EXPECT_EQ(window->Edit6->toolTip(), QString("В приёмнике: xxxxA666\nF7 — взять из приёмника"));
+    EXPECT_EQ(window->ComboBox6->toolTip(),
+              QString("В приёмнике: Включение\nF7 — взять из приёмника"));
+    EXPECT_EQ(window->ComboBox18->toolTip(), QString("В приёмнике: 6\nF7 — взять из приёмника"));
     EXPECT_EQ(window->Label6->text(), QString("Выход 06"));
 
     // A mark goes with its control's next change, by hand or otherwise; the others stay.
@@ -149,6 +177,49 @@ TEST_F(Comparison, AWriteStoredInPartIsFoundAndMarkedWithoutChangingTheRows)
     ASSERT_TRUE(waitForStatus("Приёмник хранит то же, что в окне"));
 }
 
+// After F6, output 07 takes the receiver's code by F7 and its action from the context menu,
+// output 03 keeps the window's; the write then sends both, and Ctrl+Z takes the value back.
+TEST_F(Comparison, AMarkedFieldTakesTheReceiversValueAndTheWriteSendsIt)
+{
+    start();
+    showActive();
+    openPort();
+    setRowsUnlikeTheReceiver(window->rows());
+    const rc::Table ours = rc::tableOf(window->rows());
+    window->SpeedButton8->click();
+    ASSERT_TRUE(waitForStatus("Отличаются выходы 01, 02, 03, 04, 05, 06, 07, 08, 09, 10, 11, 12"));
+
+    window->Edit7->setFocus();
+    QTest::keyClick(window->Edit7, Qt::Key_F7);
+    EXPECT_EQ(window->Edit7->text(), QString("xxxxA777"));
+    EXPECT_FALSE(marked(window->Edit7));
+    EXPECT_TRUE(marked(window->ComboBox7));
+    EXPECT_TRUE(marked(window->Edit3));
+
+    QMenu* menu = contextMenuOf(window->ComboBox7);
+    ASSERT_NE(menu, nullptr);
+    QAction* take = itemOf(menu, "Взять из приёмника: Выключение");
+    ASSERT_NE(take, nullptr);
+    EXPECT_TRUE(take->isEnabled());
+    take->trigger();
+    menu->close();
+    EXPECT_EQ(window->ComboBox7->currentIndex(), 1);
+    EXPECT_FALSE(marked(window->ComboBox7));
+    EXPECT_EQ(status(),
+              QString("Отличаются выходы 01, 02, 03, 04, 05, 06, 07, 08, 09, 10, 11, 12"));
+
+    writeRows();
+    const std::optional<Table> stored = sim->dump();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ((*stored)[6], (sim::Output{0xA7, 0x77, 1, std::uint8_t(ours[6].time + 1)}));
+    EXPECT_EQ((*stored)[2], (sim::Output{0x13, 0x03, 1, 4}));
+
+    QTest::keyClick(window->Edit7, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(status(), QString("Отменено: значение из приёмника в выходе 07"));
+    EXPECT_EQ(window->ComboBox7->currentIndex(), ours[6].action);
+    EXPECT_EQ(window->Edit7->text(), QString("xxxxA777"));
+}
+
 TEST_F(Comparison, TheMarksSayWhatTheReceiverHolds)
 {
     start({"--no-pace", "--ignore-reads"});
@@ -170,12 +241,14 @@ TEST_F(Comparison, TheMarksSayWhatTheReceiverHolds)
     sendReply(held);
     ASSERT_TRUE(waitForStatus("Отличаются выходы 02, 03, 04, 05"));
     EXPECT_EQ(rc::tableOf(window->rows()), shown);
+    // What can be taken from the receiver says so: all but the action outside the list.
+    const QString takeHint = "\nF7 — взять из приёмника";
     const std::pair<QWidget*, QString> says[] = {
         {window->ComboBox2, "В приёмнике: 7 (вне списка)"},
-        {window->ComboBox15, "В приёмнике: не выбрано (00)"},
-        {window->Edit4, "В приёмнике: xxxx1234; код в окне записать нельзя"},
-        {window->ComboBox5, "В приёмнике: Переключение"},
-        {window->ComboBox17, "В приёмнике: 16"},
+        {window->ComboBox15, "В приёмнике: не выбрано (00)" + takeHint},
+        {window->Edit4, "В приёмнике: xxxx1234; код в окне записать нельзя" + takeHint},
+        {window->ComboBox5, "В приёмнике: Переключение" + takeHint},
+        {window->ComboBox17, "В приёмнике: 16" + takeHint},
     };
     for (const auto& [control, text] : says) {
         SCOPED_TRACE(control->objectName().toStdString());
@@ -184,6 +257,29 @@ TEST_F(Comparison, TheMarksSayWhatTheReceiverHolds)
         EXPECT_EQ(control->accessibleDescription(), text);
     }
     EXPECT_EQ(markCount(), 5);
+
+    // A value outside the list cannot be shown: the item says which, and is disabled.
+    QMenu* menu = contextMenuOf(window->ComboBox2);
+    ASSERT_NE(menu, nullptr);
+    QAction* take = itemOf(menu, "Взять из приёмника: 7 (вне списка)");
+    ASSERT_NE(take, nullptr);
+    EXPECT_FALSE(take->isEnabled());
+    // A screen reader reads the item as it stands.
+    QAccessibleInterface* items = QAccessible::queryAccessibleInterface(menu);
+    ASSERT_NE(items, nullptr);
+    QStringList read;
+    for (int i = 0; i < items->childCount(); ++i)
+        read << items->child(i)->text(QAccessible::Name);
+    EXPECT_TRUE(read.contains("Взять из приёмника: 7 (вне списка)"))
+        << read.join('|').toStdString();
+    menu->close();
+    QTest::keyClick(window->ComboBox2, Qt::Key_F7);
+    EXPECT_TRUE(marked(window->ComboBox2));
+    EXPECT_EQ(rc::tableOf(window->rows()), shown);
+    // The code the write would refuse takes the receiver's, which it can write.
+    EXPECT_TRUE(window->undo().takeFromReceiver(window->Edit4));
+    EXPECT_EQ(window->Edit4->text(), QString("xxxx1234"));
+    window->undo().undo();
 
     // The control's own description comes back with its change.
     window->Edit4->setText("xxxx1234");

@@ -486,8 +486,10 @@ TEST(Selectors, TheReceiversNoSelectionIsNamedInTheComparisonsTooltip)
         output.output = 2;
         output.stored.action = c.action;
         output.stored.time = c.time;
-        EXPECT_EQ(window.marks().actionText(output), c.actionSaid);
-        EXPECT_EQ(window.marks().timeText(output), c.timeSaid);
+        EXPECT_EQ("В приёмнике: " + window.marks().heldValue(output, rc::RowField::Action),
+                  c.actionSaid);
+        EXPECT_EQ("В приёмнике: " + window.marks().heldValue(output, rc::RowField::Time),
+                  c.timeSaid);
     }
 }
 
