@@ -123,6 +123,9 @@ TForm1::TForm1(PortSystem ports, QWidget* parent) : QWidget(parent)
 
 TForm1::~TForm1()
 {
+    // The rows go before the controls, whose last focus change must find no steps to record.
+    delete m_undo;
+    m_undo = nullptr;
     if (Form1 == this)
         Form1 = nullptr;
 }

@@ -91,8 +91,10 @@ TEST(ScreenReader, AMarkedControlTellsWhatTheReceiverHolds)
         QString name, value, description;
     };
     const Heard heard[] = {
-        {window.Edit6, "Выход 06, Код кнопки", "FFFFFFFF", "В приёмнике: xxxxA666"},
-        {window.ComboBox6, "Выход 06, Действие", "Включение", "В приёмнике: Выключение"},
+        {window.Edit6, "Выход 06, Код кнопки", "FFFFFFFF",
+         "В приёмнике: xxxxA666\nF7 — взять из приёмника"},
+        {window.ComboBox6, "Выход 06, Действие", "Включение",
+         "В приёмнике: Выключение\nF7 — взять из приёмника"},
         {window.ComboBox18, "Выход 06, Время", "1", "Время от 1 до 16"},
     };
     for (const Heard& h : heard) {

@@ -277,6 +277,7 @@ TEST(Marks, ShowOnLightAndDarkPalettes)
         EXPECT_TRUE(window.marks().isMarkedUnselected(window.ComboBox3));
         EXPECT_EQ(window.ComboBox3->toolTip(),
                   QString("В приёмнике: Переключение\n"
+                          "F7 — взять из приёмника\n"
                           "Не выбрано: будет записано как FF — выход не действует"));
     }
 }
