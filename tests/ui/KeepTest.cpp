@@ -51,7 +51,22 @@ QStringList typeTwelveCodes(TForm1& window)
 }
 
 class Keep : public SimWindow
-{};
+{
+protected:
+    // The window shown with its port open; every file dialog answers with file.
+    void startWithTableFile()
+    {
+        start();
+        window->chooseTableFile = [this](QWidget*, TableFileChoice, const QString&) {
+            return file;
+        };
+        showActive();
+        openPort();
+    }
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath("t.rctable");
+};
 
 TEST_F(Keep, ExitWithTypedCodesAsksAndNoKeepsTheWindowAndYesEndsTheProgram)
 {
@@ -95,6 +110,9 @@ TEST_F(Keep, ExitWithTypedCodesAsksAndNoKeepsTheWindowAndYesEndsTheProgram)
     QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(1); });
     safety.start(Deadline);
     EXPECT_EQ(QApplication::exec(), 0);
+    // The last window's close also posted a quit of its own; left queued, it would end the next
+    // test's boxes as soon as they open.
+    QCoreApplication::removePostedEvents(qApp, QEvent::Quit);
     EXPECT_EQ(boxes.seen().size(), 1u);
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(window->BComPort1->Connected());
@@ -103,12 +121,7 @@ TEST_F(Keep, ExitWithTypedCodesAsksAndNoKeepsTheWindowAndYesEndsTheProgram)
 // Rows that are the start rows again, or that the receiver or a file holds, are no one's loss.
 TEST_F(Keep, RowsKeptSomewhereLeaveWithoutAQuestion)
 {
-    start();
-    QTemporaryDir dir;
-    const QString file = dir.filePath("t.rctable");
-    window->chooseTableFile = [file](QWidget*, TableFileChoice, const QString&) { return file; };
-    showActive();
-    openPort();
+    startWithTableFile();
     const auto answered = [&](const std::function<void()>& act) {
         act();
         Boxes boxes([](const SeenBox&) { return QString("Нет"); }, window.get());
@@ -140,12 +153,7 @@ TEST_F(Keep, RowsKeptSomewhereLeaveWithoutAQuestion)
 // with typing of its own takes the keys first; a load is a step too.
 TEST_F(Keep, AReadAfterTypingIsTakenBackWithCtrlZAndDoneAgainWithCtrlY)
 {
-    start();
-    QTemporaryDir dir;
-    const QString file = dir.filePath("t.rctable");
-    window->chooseTableFile = [file](QWidget*, TableFileChoice, const QString&) { return file; };
-    showActive();
-    openPort();
+    startWithTableFile();
     const QStringList typed = typeTwelveCodes(*window);
     window->SpeedButton2->click();
     ASSERT_TRUE(waitForStatus("Настройки считаны из приёмника"));
