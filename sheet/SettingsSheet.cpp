@@ -86,6 +86,12 @@ public:
         m_painter.drawText(box, align | Qt::TextSingleLine, shown);
     }
 
+    // Text wrapped at word breaks within the box.
+    void paragraph(const QRectF& box, const QString& text)
+    {
+        m_painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+    }
+
     void line(double x1, double y1, double x2, double y2, double widthMm, const QColor& colour)
     {
         QPen pen(colour);
@@ -142,7 +148,7 @@ bool drawTable(Page& page, const rc::Table& table, double top)
         const QString code = QString::fromStdU32String(row.code);
         if (refused) {
             page.painter().fillRect(page.box(x, y, Columns[1], RowHeight), QColor(255, 225, 225));
-            const double codeWidth = 30;
+            const double codeWidth = 22; // eight characters of the monospaced face at 11 pt
             page.useFont(true, 11);
             page.text(page.box(x + pad, y, codeWidth - pad, RowHeight), code);
             page.useFont(false, 8, QColor(160, 0, 0));
@@ -198,7 +204,7 @@ void drawSheet(Page& page, const SheetContent& content)
     y += RowHeight * (rc::OutputCount + 1) + 2;
     if (marked) {
         page.useFont(false, 8, QColor(160, 0, 0));
-        page.text(page.box(Margin, y, TextWidth, 5),
+        page.paragraph(page.box(Margin, y, TextWidth, 8),
                   sheetText(QT_TRANSLATE_NOOP(
                       "SettingsSheet", "Ошибочный код запись не отправит: нужно 8 знаков без "
                                        "пробелов, последние четыре — шестнадцатеричные цифры")));

@@ -1018,6 +1018,18 @@ sudo rm %1</translation>
         <source>Журнал обмена не сохранён: %1</source>
         <translation>Trace not saved: %1</translation>
     </message>
+    <message>
+        <source>Лист настроек сохранён в файл %1</source>
+        <translation>Settings sheet saved to file %1</translation>
+    </message>
+    <message>
+        <source>Лист настроек сохранён в файл %1, но %2</source>
+        <translation>Settings sheet saved to file %1, but %2</translation>
+    </message>
+    <message>
+        <source>Лист настроек не сохранён: %1</source>
+        <translation>Settings sheet not saved: %1</translation>
+    </message>
 </context>
 <context>
     <name>TBComPort</name>
@@ -1324,6 +1336,14 @@ rc-configurator@example.org
         <source>Сохранить журнал обмена…</source>
         <translation>Save the line&apos;s trace…</translation>
     </message>
+    <message>
+        <source>Сохранение листа настроек</source>
+        <translation>Saving the settings sheet</translation>
+    </message>
+    <message>
+        <source>Сохранить лист настроек (PDF)…</source>
+        <translation>Save the settings sheet (PDF)…</translation>
+    </message>
 </context>
 <context>
     <name>TableFiles</name>
@@ -1418,6 +1438,14 @@ rc-configurator@example.org
     <message>
         <source>Журналы обмена (*.txt)</source>
         <translation>Traces (*.txt)</translation>
+    </message>
+    <message>
+        <source>Сохранить лист настроек</source>
+        <translation>Save the settings sheet</translation>
+    </message>
+    <message>
+        <source>Листы настроек (*.pdf)</source>
+        <translation>Settings sheets (*.pdf)</translation>
     </message>
 </context>
 <context>

@@ -161,6 +161,18 @@ QString StatusText::traceNotSaved(const QString& why)
     return tr("Журнал обмена не сохранён: %1").arg(continued(why));
 }
 
+QString StatusText::sheetSaved(const QString& path, const QString& ownership)
+{
+    return ownership.isEmpty()
+               ? tr("Лист настроек сохранён в файл %1").arg(fileName(path))
+               : tr("Лист настроек сохранён в файл %1, но %2").arg(fileName(path), ownership);
+}
+
+QString StatusText::sheetNotSaved(const QString& why)
+{
+    return tr("Лист настроек не сохранён: %1").arg(continued(why));
+}
+
 QString StatusText::tableLoaded(const QString& path)
 {
     return tr("Таблица загружена из %1 (в приёмник не записана)").arg(fileName(path));

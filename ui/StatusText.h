@@ -52,6 +52,8 @@ public:
     static QString tableNotSaved(const QString& why);
     static QString traceSaved(const QString& path, int lines);
     static QString traceNotSaved(const QString& why);
+    static QString sheetSaved(const QString& path, const QString& ownership = {});
+    static QString sheetNotSaved(const QString& why);
     static QString tableLoaded(const QString& path);
     static QString tableRefused(const QString& path, int line);
     static QString tableNotLoaded(const QString& why);

@@ -12,6 +12,7 @@ enum class TableFileChoice
     Save,
     Load,
     SaveTrace, // the trace of the line, a text file
+    SaveSheet, // the settings sheet, a PDF file
 };
 
 // Asks for the file to save to or load from; an empty path means the person cancelled.
@@ -19,5 +20,6 @@ enum class TableFileChoice
 using TableFileDialog =
     std::function<QString(QWidget* parent, TableFileChoice choice, const QString& suggested)>;
 
-// The desktop's file dialog, for table files (*.rctable), or trace files (*.txt), or any file.
+// The desktop's file dialog, for table files (*.rctable), trace files (*.txt), settings sheets
+// (*.pdf), or any file.
 QString desktopTableFileDialog(QWidget* parent, TableFileChoice choice, const QString& suggested);

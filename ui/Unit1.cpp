@@ -15,6 +15,7 @@
 #include "PictureSizes.h"
 #include "Reception.h"
 #include "RowMarks.h"
+#include "SettingsSheet.h"
 #include "StatusText.h"
 #include "TableFiles.h"
 #include "TableRows.h"
@@ -26,6 +27,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -144,6 +146,7 @@ void TForm1::connectHandlers()
     const std::pair<QAction*, Handler> items[] = {
         {MenuItem1, &TForm1::MenuItem1Click},
         {MenuItem2, &TForm1::MenuItem2Click},
+        {MenuItem3, &TForm1::MenuItem3Click},
         {MenuItem4, &TForm1::MenuItem4Click},
     };
     for (const auto& [item, handler] : items)
@@ -395,14 +398,41 @@ void TForm1::MenuItem2Click(QObject*)
         loadTableFile(path);
 }
 
+QString TForm1::besideTableFiles(const QString& name) const
+{
+    const QString folder =
+        m_lastTableFile.isEmpty() ? QDir::homePath() : QFileInfo(m_lastTableFile).absolutePath();
+    return QDir(folder).filePath(name);
+}
+
+void TForm1::MenuItem3Click(QObject*)
+{
+    const QString path =
+        chooseTableFile(this, TableFileChoice::SaveSheet,
+                        besideTableFiles(settingsSheetFileName(QDate::currentDate())));
+    if (path.isEmpty())
+        return;
+    // The rows as the write would send them, and the port the selector shows.
+    const QString port = ComboBox25->currentText().trimmed();
+    const SheetResult sheet =
+        settingsSheetPdf({rc::tableOf(*m_rows), port,
+                          port.isEmpty() ? QString() : portDescription(m_portSelector->info(port)),
+                          QDateTime::currentDateTime()});
+    const SavedFile saved =
+        sheet.done ? saveFile(path, sheet.pdf) : SavedFile{false, sheet.why, {}};
+    if (!saved.done) {
+        m_tell->refuse(sheetNotSaved(path, saved.why), tr("Сохранение листа настроек"),
+                       StatusText::sheetNotSaved(saved.why), MB_ICONERROR);
+        return;
+    }
+    m_tell->note(StatusText::sheetSaved(path, saved.ownership));
+}
+
 void TForm1::MenuItem4Click(QObject*)
 {
     const QString name =
         tr("журнал-обмена-%1.txt").arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
-    const QString folder =
-        m_lastTableFile.isEmpty() ? QDir::homePath() : QFileInfo(m_lastTableFile).absolutePath();
-    const QString path =
-        chooseTableFile(this, TableFileChoice::SaveTrace, QDir(folder).filePath(name));
+    const QString path = chooseTableFile(this, TableFileChoice::SaveTrace, besideTableFiles(name));
     if (path.isEmpty())
         return;
     const SavedFile saved = saveFile(path, m_trace.text());

@@ -62,6 +62,7 @@ public:
     QMenu* PopupMenu1 = nullptr;
     QAction* MenuItem1 = nullptr; // save the table to a file
     QAction* MenuItem2 = nullptr; // load the table from a file
+    QAction* MenuItem3 = nullptr; // save the settings sheet (PDF)
     QAction* MenuItem4 = nullptr; // save the trace of the line
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
@@ -127,6 +128,7 @@ public:
     void SpeedButton8Click(QObject* Sender); // compare the receiver with the rows
     void MenuItem1Click(QObject* Sender);    // save the table to a file
     void MenuItem2Click(QObject* Sender);    // load the table from a file
+    void MenuItem3Click(QObject* Sender);    // save the settings sheet (PDF)
     void MenuItem4Click(QObject* Sender);    // save the trace of the line
     // Loads the table file at path as the load command does, with its refusals and messages.
     void loadTableFile(const QString& path);
@@ -186,6 +188,8 @@ private:
     // person is asked first ("Нет" keeps everything as it was). Not asked again while leaving,
     // nor when the desktop session ends.
     bool leaveConfirmed();
+    // A file named name in the last table file's folder, else in the home folder.
+    QString besideTableFiles(const QString& name) const;
     void holdLookOnActivation();
     void setIconOnceDrawn(QEvent::Type type);
 

@@ -62,14 +62,15 @@ QFont sansFont(int pixelSize, bool bold)
 // The tool buttons' keys and the table file menu's. None is a key that a text field or a
 // selector uses itself (editing, the clipboard, F4 and Alt+Down for the list): function keys
 // for the receiver commands, Ctrl+letters that no field takes for the rest.
-const QKeySequence OpenKey(Qt::Key_F2);           // open/close the port
-const QKeySequence ReadKey(Qt::Key_F5);           // read, as a refresh
-const QKeySequence WriteKey(Qt::Key_F9);          // write, away from the read key; it asks first
-const QKeySequence AboutKey(Qt::Key_F1);          // about, the help key
-const QKeySequence ExitKey(Qt::CTRL | Qt::Key_Q); // exit, the desktops' quit key
-const QKeySequence CompareKey(Qt::Key_F6);        // compare, beside the read key
-const QKeySequence SaveKey(Qt::CTRL | Qt::Key_S); // save the table
-const QKeySequence LoadKey(Qt::CTRL | Qt::Key_O); // load a table
+const QKeySequence OpenKey(Qt::Key_F2);            // open/close the port
+const QKeySequence ReadKey(Qt::Key_F5);            // read, as a refresh
+const QKeySequence WriteKey(Qt::Key_F9);           // write, away from the read key; it asks first
+const QKeySequence AboutKey(Qt::Key_F1);           // about, the help key
+const QKeySequence ExitKey(Qt::CTRL | Qt::Key_Q);  // exit, the desktops' quit key
+const QKeySequence CompareKey(Qt::Key_F6);         // compare, beside the read key
+const QKeySequence SaveKey(Qt::CTRL | Qt::Key_S);  // save the table
+const QKeySequence LoadKey(Qt::CTRL | Qt::Key_O);  // load a table
+const QKeySequence SheetKey(Qt::CTRL | Qt::Key_P); // the settings sheet, the desktops' print key
 
 // Every picture is drawn at each of its sizes (NAME-SIZE.png), so that a screen with more
 // pixels per point gets a drawing at its own resolution, not a 32-pixel one scaled up; each is
@@ -189,6 +190,7 @@ void TForm1::createToolPanel()
     };
     MenuItem1 = makeItem("MenuItem1", tr("Сохранить таблицу в файл"), SaveKey, "save-table");
     MenuItem2 = makeItem("MenuItem2", tr("Загрузить таблицу из файла"), LoadKey, "load-table");
+    MenuItem3 = makeItem("MenuItem3", tr("Сохранить лист настроек (PDF)…"), SheetKey, "sheet");
     PopupMenu1->addSeparator();
     MenuItem4 = makeItem("MenuItem4", tr("Сохранить журнал обмена…"), QKeySequence(), nullptr);
     SpeedButton7->setMenu(PopupMenu1);

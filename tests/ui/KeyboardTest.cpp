@@ -43,6 +43,7 @@ TEST(Keys, EachCommandHasItsOwnKeyThatNoFieldUses)
     const std::pair<QAction*, QKeySequence> items[] = {
         {window.MenuItem1, Qt::CTRL | Qt::Key_S},
         {window.MenuItem2, Qt::CTRL | Qt::Key_O},
+        {window.MenuItem3, Qt::CTRL | Qt::Key_P},
     };
     QList<QKeySequence> keys;
     for (const auto& [button, key] : buttons) {

@@ -166,6 +166,7 @@ TEST_P(Look, PicturesAreDrawnAtTheScreensResolution)
         {window.SpeedButton7->icon(), "table-file", QIcon::Off},
         {window.MenuItem1->icon(), "save-table", QIcon::Off},
         {window.MenuItem2->icon(), "load-table", QIcon::Off},
+        {window.MenuItem3->icon(), "sheet", QIcon::Off},
     };
     for (const Picture& p : pictures) {
         SCOPED_TRACE(p.name.toStdString());

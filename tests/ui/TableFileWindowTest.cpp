@@ -1,13 +1,15 @@
 // Saving and loading the table through the window: a round trip that leaves the bytes of a Write
 // as they were, bad files refused with the line named and nothing changed, saves that never
-// leave half a file, and a file dropped on the window.
+// leave half a file, a file dropped on the window, and the settings sheet saved from the menu.
 #include "SimWindow.h"
 
 #include "ComboBox.h"
+#include "Messages.h"
 #include "TableFileDialog.h"
 #include "TableFiles.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
@@ -15,6 +17,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -468,4 +472,56 @@ TEST_F(TableFileWindow, ASpecialFileIsNeitherReplacedNorReadAndNothingHangs)
     EXPECT_EQ(QDir(dir.path())
                   .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
               left);
+}
+
+// Ctrl+P (MenuItem3) saves the settings sheet of the rows as the write would send them: the
+// suggested name of the day beside the last table file, a code the write refuses marked, the
+// faces embedded; a save refused is told in the box as every save's is.
+TEST_F(TableFileWindow, CtrlPSavesTheSheetOfTheRowsAndAFolderIsRefused)
+{
+    setDistinctRows(window.rows());
+    window.Edit4->setText("xx12");
+    const QString path = dir.filePath("sheet.pdf");
+    fake.path = path;
+    showActive(window);
+    QTest::keyClick(&window, Qt::Key_P, Qt::ControlModifier);
+    ASSERT_EQ(fake.asked, std::vector<TableFileChoice>{TableFileChoice::SaveSheet});
+    EXPECT_EQ(QFileInfo(fake.suggested.value(0)).fileName(),
+              QString("лист-настроек-%1.pdf").arg(QDate::currentDate().toString("yyyy-MM-dd")));
+    EXPECT_EQ(status(), QString("Лист настроек сохранён в файл sheet.pdf"));
+    const QByteArray pdf = contentsOf(path);
+    EXPECT_TRUE(pdf.startsWith("%PDF-"));
+    EXPECT_EQ(pdf.count("/FontFile2"), 2); // both faces embedded as TrueType
+    if (!underWine()) {
+        // Read back, each row as the window holds it.
+        QProcess text;
+        text.start("pdftotext", {"-layout", path, "-"});
+        ASSERT_TRUE(text.waitForFinished(30000)) << "pdftotext (poppler-utils) is needed";
+        const QString page = QString::fromUtf8(text.readAllStandardOutput());
+        EXPECT_TRUE(page.contains("Лист настроек приёмника ДУ")) << page.toStdString();
+        for (int n = 1; n <= 12; ++n) {
+            SCOPED_TRACE(n);
+            const QString number = QString("%1").arg(n, 2, 10, QChar('0'));
+            const QString code =
+                n == 4 ? QString("xx12 +ошибочный код") : QString("xxxx%1A5").arg(number);
+            const QString action = n == 6 ? QString("не выбрано") : actionWord(n % 3);
+            const QString time = n == 6 ? QString("не выбрано") : QString::number(17 - n);
+            const QRegularExpression row(
+                QString("\\n *%1 +%2 +%3 +%4 *\\n").arg(number, code, action, time));
+            EXPECT_TRUE(page.contains(row)) << page.toStdString();
+        }
+    }
+
+    // A folder in place of the file: the box and the status line say why, nothing is written.
+    fake.path = dir.path();
+    Boxes boxes({}, &window);
+    window.MenuItem3->trigger();
+    ASSERT_EQ(boxes.seen().size(), 1u);
+    EXPECT_EQ(boxes.first().caption, QString("Сохранение листа настроек"));
+    EXPECT_TRUE(boxes.first().text.startsWith(QString("Лист настроек не сохранён в файл %1:\n")
+                                                  .arg(QDir::toNativeSeparators(dir.path()))))
+        << boxes.first().text.toStdString();
+    EXPECT_EQ(boxes.first().icon, QMessageBox::Critical);
+    EXPECT_TRUE(status().startsWith("Лист настроек не сохранён: ")) << status().toStdString();
+    EXPECT_EQ(entriesOf(dir.path()), QStringList{"sheet.pdf"});
 }

@@ -199,19 +199,23 @@ TEST(StartUp, TextsFontsHintsAndButtons)
         EXPECT_FALSE(b->icon().isNull());
     }
     // The table file button opens its menu at a press: saving, then loading, each with its
-    // picture; after a separator, saving the line's trace.
+    // picture, then saving the settings sheet with its own; after a separator, saving the line's
+    // trace.
     EXPECT_EQ(window.SpeedButton7->menu(), window.PopupMenu1);
     EXPECT_EQ(window.SpeedButton7->popupMode(), QToolButton::InstantPopup);
     const QList<QAction*> items = window.PopupMenu1->actions();
-    ASSERT_EQ(items.size(), 4);
-    EXPECT_EQ(items.mid(0, 2), (QList<QAction*>{window.MenuItem1, window.MenuItem2}));
-    EXPECT_TRUE(items[2]->isSeparator());
-    EXPECT_EQ(items[3], window.MenuItem4);
+    ASSERT_EQ(items.size(), 5);
+    EXPECT_EQ(items.mid(0, 3),
+              (QList<QAction*>{window.MenuItem1, window.MenuItem2, window.MenuItem3}));
+    EXPECT_TRUE(items[3]->isSeparator());
+    EXPECT_EQ(items[4], window.MenuItem4);
+    EXPECT_EQ(window.MenuItem3->text(), QString("Сохранить лист настроек (PDF)…"));
     EXPECT_EQ(window.MenuItem4->text(), QString("Сохранить журнал обмена…"));
     EXPECT_EQ(window.MenuItem1->text(), QString("Сохранить таблицу в файл"));
     EXPECT_EQ(window.MenuItem2->text(), QString("Загрузить таблицу из файла"));
     EXPECT_FALSE(window.MenuItem1->icon().isNull());
     EXPECT_FALSE(window.MenuItem2->icon().isNull());
+    EXPECT_FALSE(window.MenuItem3->icon().isNull());
     EXPECT_TRUE(window.SpeedButton1->isCheckable());
     EXPECT_FALSE(window.SpeedButton1->isChecked());
     EXPECT_FALSE(window.SpeedButton2->isCheckable());

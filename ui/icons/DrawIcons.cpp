@@ -383,6 +383,24 @@ void loadTable(Canvas& c)
     arrow(c, QPointF(16, 28), QPointF(16, 17), 3, QColor(40, 150, 60));
 }
 
+void settingsSheet(Canvas& c)
+{
+    // A page with a title and the settings table, a red PDF tag on its corner.
+    c.setPen(Outline, 1);
+    c.setBrush(Qt::white);
+    c.rect(QRectF(4.5, 1.5, 20, 28));
+    c.setPen(Qt::NoPen);
+    c.setBrush(Outline);
+    c.rect(QRectF(7, 4, 11, 2));
+    table(c, QRectF(6.5, 8.5, 16, 14));
+    c.setPen(QColor(140, 20, 20), 1);
+    c.setBrush(QColor(200, 40, 40));
+    c.roundedRect(QRectF(14.5, 19.5, 16, 11), 1.5);
+    c.setPen(Qt::white, 1.5, Qt::FlatCap);
+    for (qreal y : {23.0, 27.0})
+        c.line(QPointF(17.5, y), QPointF(27.5, y));
+}
+
 // A remote control sending to the receiver. Below 32 px it keeps fewer keys and waves, each a
 // whole pixel or more.
 void window(Canvas& c)
@@ -438,7 +456,7 @@ int main(int argc, char** argv)
         {"port-closed", portClosed}, {"port-open", portOpen},   {"read", readArrow},
         {"write", writeArrow},       {"about", about},          {"exit", exitDoor},
         {"compare", compareGlass},   {"table-file", tableFile}, {"save-table", saveTable},
-        {"load-table", loadTable}};
+        {"load-table", loadTable},   {"sheet", settingsSheet}};
     for (const auto& [name, drawing] : buttons)
         for (int size : ButtonSizes)
             ok = save(draw(size, drawing), file(name, size)) && ok;
