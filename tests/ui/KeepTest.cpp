@@ -12,6 +12,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace {
 
 const QString Leave = "Таблица изменена и не записана ни в приёмник, ни в файл. Выйти без записи?";
@@ -64,6 +68,22 @@ protected:
         openPort();
     }
 
+    // Runs the program's message loop, as the program does, with act its first event: the loop's
+    // exit status, 1 when it has not ended within the deadline.
+    static int exitStatusAfter(const std::function<void()>& act)
+    {
+        QTimer::singleShot(0, qApp, act);
+        QTimer safety; // a program that does not end fails instead of hanging
+        safety.setSingleShot(true);
+        QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        safety.start(Deadline);
+        const int status = QApplication::exec();
+        // The last window's close also posted a quit of its own; left queued, it would end the
+        // next test's boxes as soon as they open.
+        QCoreApplication::removePostedEvents(qApp, QEvent::Quit);
+        return status;
+    }
+
     QTemporaryDir dir;
     const QString file = dir.filePath("t.rctable");
 };
@@ -104,19 +124,34 @@ TEST_F(Keep, ExitWithTypedCodesAsksAndNoKeepsTheWindowAndYesEndsTheProgram)
     // "Да": the port closes and the program ends, its message loop left with status 0; the
     // close that follows asks nothing more.
     Boxes boxes([](const SeenBox&) { return QString("Да"); }, window.get());
-    QTimer::singleShot(0, window->SpeedButton5, &QToolButton::click);
-    QTimer safety; // a program that does not end fails instead of hanging
-    safety.setSingleShot(true);
-    QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-    safety.start(Deadline);
-    EXPECT_EQ(QApplication::exec(), 0);
-    // The last window's close also posted a quit of its own; left queued, it would end the next
-    // test's boxes as soon as they open.
-    QCoreApplication::removePostedEvents(qApp, QEvent::Quit);
+    EXPECT_EQ(exitStatusAfter([this] { window->SpeedButton5->click(); }), 0);
     EXPECT_EQ(boxes.seen().size(), 1u);
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(window->BComPort1->Connected());
 }
+
+#ifdef Q_OS_WIN
+// The end of the desktop session closes the window with typed codes and no box holds it up:
+// Windows asks each window whether the session may end, then tells it that it does.
+TEST_F(Keep, TheSessionsEndClosesTheWindowWithoutABox)
+{
+    start();
+    showActive();
+    typeTwelveCodes(*window);
+    ASSERT_TRUE(window->undo().unkept());
+    Boxes boxes([](const SeenBox&) { return QString("Нет"); }, window.get());
+    const auto handle = reinterpret_cast<HWND>(window->winId());
+    LRESULT mayEnd = FALSE;
+    EXPECT_EQ(exitStatusAfter([&] {
+                  mayEnd = ::SendMessageW(handle, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
+                  ::SendMessageW(handle, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+              }),
+              0);
+    EXPECT_EQ(mayEnd, TRUE);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(boxes.seen().empty()) << boxes.first().text.toStdString();
+}
+#endif
 
 // Rows that are the start rows again, or that the receiver or a file holds, are no one's loss.
 TEST_F(Keep, RowsKeptSomewhereLeaveWithoutAQuestion)
