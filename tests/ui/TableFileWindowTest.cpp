@@ -4,6 +4,7 @@
 #include "SimWindow.h"
 
 #include "ComboBox.h"
+#include "Language.h"
 #include "Messages.h"
 #include "TableFileDialog.h"
 #include "TableFiles.h"
@@ -481,36 +482,57 @@ TEST_F(TableFileWindow, CtrlPSavesTheSheetOfTheRowsAndAFolderIsRefused)
 {
     setDistinctRows(window.rows());
     window.Edit4->setText("xx12");
-    const QString path = dir.filePath("sheet.pdf");
-    fake.path = path;
     showActive(window);
-    QTest::keyClick(&window, Qt::Key_P, Qt::ControlModifier);
-    ASSERT_EQ(fake.asked, std::vector<TableFileChoice>{TableFileChoice::SaveSheet});
-    EXPECT_EQ(QFileInfo(fake.suggested.value(0)).fileName(),
-              QString("лист-настроек-%1.pdf").arg(QDate::currentDate().toString("yyyy-MM-dd")));
-    EXPECT_EQ(status(), QString("Лист настроек сохранён в файл sheet.pdf"));
-    const QByteArray pdf = contentsOf(path);
-    EXPECT_TRUE(pdf.startsWith("%PDF-"));
-    EXPECT_EQ(pdf.count("/FontFile2"), 2); // both faces embedded as TrueType
-    if (!underWine()) {
+    // The sheet is in the interface's language, its name too.
+    struct Case
+    {
+        UiLanguage language;
+        QString name, saved, title, marked, none;
+    };
+    const Case cases[] = {
+        {UiLanguage::Russian, "лист-настроек-%1.pdf", "Лист настроек сохранён в файл %1",
+         "Лист настроек приёмника ДУ", "ошибочный код", "не выбрано"},
+        {UiLanguage::English, "settings-sheet-%1.pdf", "Settings sheet saved to file %1",
+         "Remote-control receiver settings sheet", "bad code", "not selected"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        useLanguage(c.language);
+        const QString path = dir.filePath(c.name.arg("day"));
+        fake.path = path;
+        fake.suggested.clear();
+        QTest::keyClick(&window, Qt::Key_P, Qt::ControlModifier);
+        useLanguage(UiLanguage::Russian);
+        EXPECT_EQ(fake.asked.back(), TableFileChoice::SaveSheet);
+        EXPECT_EQ(QFileInfo(fake.suggested.value(0)).fileName(),
+                  c.name.arg(QDate::currentDate().toString("yyyy-MM-dd")));
+        EXPECT_EQ(status(), c.saved.arg(QFileInfo(path).fileName()));
+        const QByteArray pdf = contentsOf(path);
+        EXPECT_TRUE(pdf.startsWith("%PDF-"));
+        EXPECT_EQ(pdf.count("/FontFile2"), 2); // both faces embedded as TrueType
+        if (underWine())
+            continue; // pdftotext is a Linux program; the console's sheet is read back there
         // Read back, each row as the window holds it.
         QProcess text;
         text.start("pdftotext", {"-layout", path, "-"});
         ASSERT_TRUE(text.waitForFinished(30000)) << "pdftotext (poppler-utils) is needed";
         const QString page = QString::fromUtf8(text.readAllStandardOutput());
-        EXPECT_TRUE(page.contains("Лист настроек приёмника ДУ")) << page.toStdString();
+        EXPECT_TRUE(page.contains(c.title)) << page.toStdString();
         for (int n = 1; n <= 12; ++n) {
             SCOPED_TRACE(n);
             const QString number = QString("%1").arg(n, 2, 10, QChar('0'));
             const QString code =
-                n == 4 ? QString("xx12 +ошибочный код") : QString("xxxx%1A5").arg(number);
-            const QString action = n == 6 ? QString("не выбрано") : actionWord(n % 3);
-            const QString time = n == 6 ? QString("не выбрано") : QString::number(17 - n);
+                n == 4 ? QString("xx12 +%1").arg(c.marked) : QString("xxxx%1A5").arg(number);
+            useLanguage(c.language);
+            const QString action = n == 6 ? c.none : actionWord(n % 3);
+            useLanguage(UiLanguage::Russian);
+            const QString time = n == 6 ? c.none : QString::number(17 - n);
             const QRegularExpression row(
                 QString("\\n *%1 +%2 +%3 +%4 *\\n").arg(number, code, action, time));
             EXPECT_TRUE(page.contains(row)) << page.toStdString();
         }
     }
+    EXPECT_EQ(fake.asked.size(), 2u);
 
     // A folder in place of the file: the box and the status line say why, nothing is written.
     fake.path = dir.path();
@@ -523,5 +545,6 @@ TEST_F(TableFileWindow, CtrlPSavesTheSheetOfTheRowsAndAFolderIsRefused)
         << boxes.first().text.toStdString();
     EXPECT_EQ(boxes.first().icon, QMessageBox::Critical);
     EXPECT_TRUE(status().startsWith("Лист настроек не сохранён: ")) << status().toStdString();
-    EXPECT_EQ(entriesOf(dir.path()), QStringList{"sheet.pdf"});
+    EXPECT_EQ(entriesOf(dir.path()),
+              (QStringList{"settings-sheet-day.pdf", "лист-настроек-day.pdf"}));
 }
