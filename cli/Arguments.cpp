@@ -78,18 +78,24 @@ const CommandForm Commands[] = {
                 "Код выхода: 0 завершено по Ctrl+C, 2 неверные аргументы, 3 сбой порта,\n"
                 "5 стандартный вывод не принял текст.\n")},
     {CliCommand::Program, "program", 1, 0, false, true, true,
-     QT_TRANSLATE_NOOP("Cli", "program ФАЙЛ [--port ПОРТ] [--log ЖУРНАЛ.csv] [--backup-dir ПАПКА]"),
+     QT_TRANSLATE_NOOP("Cli", "program ФАЙЛ [--port ПОРТ]... [--all-present] [--log ЖУРНАЛ.csv] "
+                              "[--backup-dir ПАПКА]"),
      QT_TRANSLATE_NOOP("Cli", "записать и сверить ФАЙЛ в один приёмник за другим"),
      QT_TRANSLATE_NOOP(
          "Cli",
-         "Цикл стенда: проверяет файл таблицы ФАЙЛ один раз, затем для каждого приёмника ждёт,\n"
-         "когда появится его порт (ПОРТ, а без него любой USB-порт, которого не было при запуске\n"
-         "цикла), записывает ФАЙЛ и сверяет его, как 'write --verify', выводит одну строку\n"
-         "(время, порт, серийный номер адаптера, где он известен, итог) и ждёт, пока порт\n"
-         "исчезнет. О неудаче говорят звонок и заглавные буквы, и такой приёмник никогда не\n"
-         "считается готовым. Чего программа ждёт, она пишет на стандартный вывод ошибок, в начале\n"
-         "и после каждого приёмника.\n"
-         "  --port ПОРТ        порт, к которому подключают приёмники\n"
+         "Цикл стенда: проверяет файл таблицы ФАЙЛ один раз, затем на каждой станции (порту) "
+         "ждёт,\n"
+         "когда появится порт приёмника, записывает ФАЙЛ и сверяет его, как 'write --verify',\n"
+         "выводит одну строку (время, порт, серийный номер адаптера, где он известен, итог) и\n"
+         "ждёт, пока порт исчезнет. Станции работают одновременно и друг друга не ждут: станция —\n"
+         "каждый ПОРТ из --port, а без него каждый USB-порт, которого не было при запуске цикла.\n"
+         "О неудаче говорят звонок и заглавные буквы, и такой приёмник никогда не считается\n"
+         "готовым. Чего программа ждёт, она пишет на стандартный вывод ошибок, в начале и после\n"
+         "каждого приёмника.\n"
+         "  --port ПОРТ        порт, к которому подключают приёмники; ключ можно повторить, по\n"
+         "                     разу для каждой станции\n"
+         "  --all-present      без --port: также USB-порты, которые уже есть при запуске (каждый\n"
+         "                     один раз, затем как новые)\n"
          "  --log ЖУРНАЛ.csv   также дописывать каждую строку в ЖУРНАЛ.csv (time,port,serial,\n"
          "                     result) до того, как она выведена; ЖУРНАЛ.csv не может быть\n"
          "                     самим ФАЙЛОМ. ЖУРНАЛ.csv, в котором уже есть строки, должен\n"
@@ -100,12 +106,13 @@ const CommandForm Commands[] = {
          "                     совпадении имён добавляется -2, -3 ...); приёмник, чью таблицу\n"
          "                     не сохранить, не записывается. В журнале появляется столбец\n"
          "                     backup, имя этого файла\n"
-         "Первое Ctrl+C завершает цикл после текущего приёмника, второе сразу, и текущий приёмник\n"
-         "не готов. Код выхода: 0 все приёмники готовы, 1 какой-то не готов, 2 неверные "
-         "аргументы,\n"
-         "плохой файл или журнал с другим заголовком, 3 список портов не прочитать, 5 журнал,\n"
-         "ПАПКА или стандартный вывод не записан (цикл тогда завершается, как после одного\n"
-         "Ctrl+C).\n")},
+         "Первое Ctrl+C завершает цикл, когда закончены приёмники, которые сейчас\n"
+         "программируются, второе сразу, и эти приёмники не готовы. Последняя строка считает\n"
+         "готовые и неготовые приёмники, а перед ней, когда станций больше одной, — по строке\n"
+         "на станцию. Код выхода: 0 все приёмники готовы, 1 какой-то не готов, 2 неверные\n"
+         "аргументы, плохой файл или журнал с другим заголовком, 3 список портов не прочитать,\n"
+         "5 журнал, ПАПКА или стандартный вывод не записан (цикл тогда завершается, как после\n"
+         "одного Ctrl+C).\n")},
     {CliCommand::Sheet, "sheet", 2, 0, false, false, false,
      QT_TRANSLATE_NOOP("Cli", "sheet ФАЙЛ ЛИСТ.pdf"),
      QT_TRANSLATE_NOOP("Cli", "сделать из файла таблицы лист настроек в PDF"),
@@ -153,8 +160,11 @@ QString* valueOf(CliArguments& arguments, const CommandForm* form, const QString
         return &arguments.backupFile;
     if (form->command != CliCommand::Program)
         return nullptr;
-    if (option == QLatin1String("--port"))
-        return &arguments.port;
+    if (option == QLatin1String("--port")) {
+        // Each --port names one more station.
+        arguments.ports.append(QString());
+        return &arguments.ports.last();
+    }
     if (option == QLatin1String("--log"))
         return &arguments.logFile;
     if (option == QLatin1String("--backup-dir"))
@@ -238,6 +248,11 @@ CliArguments parseArguments(const QStringList& args)
                 result.trace = true;
                 continue;
             }
+            if (arg == QLatin1String("--all-present") && form &&
+                form->command == CliCommand::Program) {
+                result.allPresent = true;
+                continue;
+            }
             if ((value = valueOf(result, form, arg))) {
                 valueFor = arg;
                 continue;
@@ -280,6 +295,14 @@ CliArguments parseArguments(const QStringList& args)
     }
     if (result.json && form->command == CliCommand::Write && !result.verify)
         return refuse(cliText(QT_TRANSLATE_NOOP("Cli", "ключу '--json' с write нужен '--verify'")));
+    if (result.allPresent && !result.ports.isEmpty())
+        return refuse(cliText(QT_TRANSLATE_NOOP(
+            "Cli", "ключ '--all-present' относится к USB-портам, а не к названным в '--port'")));
+    for (int at = 0; at < result.ports.size(); ++at) {
+        if (result.ports.indexOf(result.ports.at(at)) < at)
+            return refuse(cliText(QT_TRANSLATE_NOOP("Cli", "порт '%1' назван в '--port' дважды"))
+                              .arg(result.ports.at(at)));
+    }
     result.command = form->command;
     if (form->command == CliCommand::Program) {
         result.file = operands.value(0);

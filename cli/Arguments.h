@@ -4,7 +4,8 @@
 //   rc-configurator-cli write PORT FILE [--verify] [--backup OLD]
 //   rc-configurator-cli compare PORT FILE
 //   rc-configurator-cli watch PORT
-//   rc-configurator-cli program FILE [--port PORT] [--log LOG.csv] [--backup-dir DIR]
+//   rc-configurator-cli program FILE [--port PORT]... [--all-present] [--log LOG.csv]
+//                               [--backup-dir DIR]
 //   rc-configurator-cli sheet FILE SHEET.pdf
 //   rc-configurator-cli [COMMAND] --help | --version
 // Every command that opens a port also takes --trace and --trace-file TRACE; ports, read,
@@ -41,8 +42,10 @@ struct CliArguments
 
     Action action = Action::Bad;
     CliCommand command = CliCommand::None;
-    QString port; // program: empty for any new port
-    QString file; // empty when not given (read: standard output)
+    QString port;            // the port of every command but program
+    QStringList ports;       // program: its stations, in the order named; empty for every USB port
+    bool allPresent = false; // program: the USB ports there at the start are stations too
+    QString file;            // empty when not given (read: standard output)
     bool verify = false;
     QString logFile;    // program: where its lines are appended, empty for none
     bool json = false;  // standard output as JSON

@@ -1,5 +1,6 @@
-// The bench loop: waits for each unit's port, programs the unit through the same steps as
-// write --verify, tells the result on a line and in the log, and waits for the unit to go.
+// The bench loop: watches the stations' ports, hands each unit that comes to its station's
+// thread, tells each result on a line and in the log as it comes back, and waits for the unit
+// to go. Only this thread writes standard output and the log.
 #include "BenchLoop.h"
 
 #include "BCPort.h"
@@ -10,8 +11,7 @@
 #include "Messages.h"
 #include "PortInfo.h"
 #include "PortWatch.h"
-#include "ReceiverLink.h"
-#include "Steps.h"
+#include "Station.h"
 #include "System.h"
 #include "TableFiles.h"
 
@@ -22,11 +22,16 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #ifndef Q_OS_WIN
 #include "DevWatch.h"
@@ -36,11 +41,9 @@ namespace {
 
 // The port watch tells when a port may have come or gone; the ports are looked at this often all
 // the same, where no watch could be set up (a folder such as /dev/serial/by-id is made only with
-// its first device). For how long a port that has just appeared is tried again when it will not
-// open (the system sets up a new device's rights a moment after the device itself).
+// its first device). How long the stations' threads have to end once the loop is over.
 constexpr std::chrono::milliseconds LookInterval{500};
-constexpr std::chrono::milliseconds SettleTime{1000};
-constexpr std::chrono::milliseconds SettleRetry{50};
+constexpr std::chrono::milliseconds StopTime{1000};
 
 QByteArray firstLine(QByteArray bytes)
 {
@@ -107,14 +110,6 @@ QStringList logHeader(const CliArguments& arguments)
     return header;
 }
 
-// What became of one unit: empty failure when it took the table; the name of its old table's
-// file in the backup folder once that is saved.
-struct UnitResult
-{
-    QString failure;
-    QString backup;
-};
-
 // A port as the loop last saw it. A unit swapped for the next one between two looks leaves its
 // port's name in place, but the watch has counted its node's removal; where no watch counts
 // them (Windows' COM names) only presence tells.
@@ -127,6 +122,7 @@ struct PortNode
     {
         return present == other.present && removals == other.removals;
     }
+    bool operator!=(const PortNode& other) const { return !(*this == other); }
 };
 
 bool devicePath(const QString& port)
@@ -134,61 +130,105 @@ bool devicePath(const QString& port)
     return port.contains(QLatin1Char('/')) || port.contains(QLatin1Char('\\'));
 }
 
-class BenchLoop
+// A station as the loop sees it: waiting for its port, programming a unit, or done with the unit
+// and waiting for it to go.
+struct StationState
+{
+    enum class Phase
+    {
+        Waiting,
+        Busy,
+        Served,
+    };
+
+    std::unique_ptr<Station> station;
+    Phase phase = Phase::Waiting;
+    PortNode node; // the port's node as the unit began
+    QString serial;
+    int done = 0;
+    int failed = 0;
+};
+
+class BenchLoop : public QObject
 {
 public:
-    BenchLoop(const CliArguments& arguments, const Interrupt& interrupt, const rc::Table& table)
-        : m_arguments(arguments), m_interrupt(interrupt), m_table(table),
-          m_log(arguments.logFile, logHeader(arguments))
-    {
-#ifndef Q_OS_WIN
-        // A device path is watched in its own folder (a link the simulator makes, or one of
-        // /dev/serial/by-id), a listed name in /dev.
-        auto watch = std::make_unique<DevWatch>(devicePath(arguments.port)
-                                                    ? QFileInfo(arguments.port).absolutePath()
-                                                    : QStringLiteral("/dev"),
-                                                std::chrono::milliseconds(0));
-        m_devWatch = watch.get();
-        m_watch = std::move(watch);
-#else
-        m_watch = makeSystemPortWatch();
-#endif
-    }
+    BenchLoop(const CliArguments& arguments, const Interrupt& interrupt, const rc::Table& table);
+    ~BenchLoop() override;
 
     ExitStatus run();
 
 private:
     QStringList ports() const;
     PortNode nodeOf(const QString& name) const;
-    // The ports that were not there when the loop started and are on USB.
-    QStringList newUsbPorts() const;
+    // The listed ports on USB that no station is busy with or done with, less those there since
+    // the loop started.
+    QStringList newUsbPorts(const QStringList& listed);
     QString serialNumberOf(const QString& name) const;
-    // Runs the event loop until the port watch tells a change, a look is due or Ctrl+C has been
-    // pressed; false once it has been pressed `presses` times.
-    bool waitForChange(int presses = 1) const;
-    // Runs the event loop for a while; false once Ctrl+C has been pressed `presses` times.
-    bool pause(std::chrono::milliseconds time, int presses) const;
-    // The port of the next unit, or nothing when Ctrl+C came first.
-    QString waitForPort() const;
-    // Until the node the unit was programmed on is gone (or another stands at its name).
-    bool waitUntilGone(const QString& name, const PortNode& node) const;
-    // Saves the unit's old table first when asked to, then writes and verifies the table.
-    UnitResult programUnit(const QString& name, const QString& serial) const;
-    void report(const QString& name, const QString& serial, const UnitResult& unit);
+    StationState& stationOf(const QString& name);
+    // Looks at the ports: a served unit gone frees its station, a port come begins a unit.
+    void look();
+    void lookAtPorts();
+    void begin(StationState& state);
+    void report(StationState& state, const UnitResult& unit);
+    void handlePress();
+    // New units are begun until Ctrl+C, or until standard output or the log fails.
+    bool taking() const;
+    bool busy() const;
+    void sayWaiting(const QString& name) const;
+    void writeSummary() const;
 
     const CliArguments& m_arguments;
     const Interrupt& m_interrupt;
-    const rc::Table& m_table;
+    StationShare m_share;
     UnitLog m_log;
-    TBComPort m_lister;   // only lists ports
-    QStringList m_before; // the ports there when the loop started
-    std::unique_ptr<PortWatch> m_watch;
+    TBComPort m_lister;                                    // only lists ports
+    std::vector<std::unique_ptr<StationState>> m_stations; // in the order named or first served
+    // The ports there when the loop started and not taken: left alone until they have gone.
+    QHash<QString, PortNode> m_before;
 #ifndef Q_OS_WIN
-    DevWatch* m_devWatch = nullptr; // m_watch, which counts removals
+    QHash<QString, DevWatch*> m_devWatches; // by folder; each counts removals
 #endif
-    int m_done = 0;
-    int m_failed = 0;
+    std::vector<std::unique_ptr<PortWatch>> m_watches;
+    QTimer m_looks;
+    QEventLoop m_loop;
+    std::optional<CliFailure> m_logFailure;    // thrown once the loop is over
+    std::optional<ESerialError> m_listFailure; // likewise
 };
+
+BenchLoop::BenchLoop(const CliArguments& arguments, const Interrupt& interrupt,
+                     const rc::Table& table)
+    : m_arguments(arguments),
+      m_interrupt(interrupt), m_share{arguments, interrupt, table, arguments.ports.size() != 1, {}},
+      m_log(arguments.logFile, logHeader(arguments))
+{
+#ifndef Q_OS_WIN
+    // A device path is watched in its own folder (a link the simulator makes, or one of
+    // /dev/serial/by-id), a listed name in /dev.
+    QStringList folders;
+    for (const QString& port : arguments.ports)
+        folders << QFileInfo(portDevicePath(port)).absolutePath();
+    if (folders.isEmpty())
+        folders << QStringLiteral("/dev");
+    for (const QString& folder : folders) {
+        if (m_devWatches.contains(folder))
+            continue;
+        auto watch = std::make_unique<DevWatch>(folder, std::chrono::milliseconds(0));
+        m_devWatches.insert(folder, watch.get());
+        m_watches.push_back(std::move(watch));
+    }
+#else
+    m_watches.push_back(makeSystemPortWatch());
+#endif
+    for (const auto& watch : m_watches)
+        connect(watch.get(), &PortWatch::changed, this, &BenchLoop::look);
+    m_looks.setInterval(LookInterval);
+    connect(&m_looks, &QTimer::timeout, this, &BenchLoop::look);
+    connect(&m_interrupt, &Interrupt::interrupted, this, &BenchLoop::handlePress);
+    for (const QString& port : arguments.ports)
+        stationOf(port);
+}
+
+BenchLoop::~BenchLoop() = default;
 
 QStringList BenchLoop::ports() const
 {
@@ -204,18 +244,24 @@ PortNode BenchLoop::nodeOf(const QString& name) const
     // A link counts while it leads to a device; it is the link whose removal the watch counts.
     const QFileInfo path(portDevicePath(name));
     node.present = path.exists();
-    node.removals = m_devWatch->removals(path.fileName());
+    if (DevWatch* watch = m_devWatches.value(path.absolutePath()))
+        node.removals = watch->removals(path.fileName());
 #else
     node.present = devicePath(name) ? QFileInfo::exists(name) : ports().contains(name);
 #endif
     return node;
 }
 
-QStringList BenchLoop::newUsbPorts() const
+QStringList BenchLoop::newUsbPorts(const QStringList& listed)
 {
     QStringList fresh;
-    for (const QString& name : ports()) {
-        if (!m_before.contains(name))
+    for (const QString& name : listed) {
+        if (m_before.contains(name))
+            continue;
+        const auto station = std::find_if(m_stations.begin(), m_stations.end(), [&](const auto& s) {
+            return s->station->name() == name;
+        });
+        if (station == m_stations.end() || (*station)->phase == StationState::Phase::Waiting)
             fresh << name;
     }
     QStringList usb;
@@ -244,104 +290,102 @@ QString BenchLoop::serialNumberOf(const QString& name) const
     return infos.empty() ? QString() : infos.front().serialNumber;
 }
 
-bool BenchLoop::waitForChange(int presses) const
+StationState& BenchLoop::stationOf(const QString& name)
 {
-    if (m_interrupt.presses() >= presses)
-        return false;
-    QEventLoop loop;
-    QTimer::singleShot(LookInterval, &loop, &QEventLoop::quit);
-    const auto told =
-        QObject::connect(m_watch.get(), &PortWatch::changed, &loop, &QEventLoop::quit);
-    const auto pressed =
-        QObject::connect(&m_interrupt, &Interrupt::interrupted, &loop, &QEventLoop::quit);
-    loop.exec();
-    QObject::disconnect(told);
-    QObject::disconnect(pressed);
-    return m_interrupt.presses() < presses;
-}
-
-bool BenchLoop::pause(std::chrono::milliseconds time, int presses) const
-{
-    if (m_interrupt.presses() >= presses)
-        return false;
-    QEventLoop loop;
-    QTimer::singleShot(time, &loop, &QEventLoop::quit);
-    const auto connection =
-        QObject::connect(&m_interrupt, &Interrupt::interrupted, &loop, &QEventLoop::quit);
-    loop.exec();
-    QObject::disconnect(connection);
-    return m_interrupt.presses() < presses;
-}
-
-QString BenchLoop::waitForPort() const
-{
-    // Said once for each wait, on standard error: the results alone go to standard output.
-    writeError((m_arguments.port.isEmpty()
-                    ? QCoreApplication::translate("Cli", "Жду новый USB-порт…")
-                    : QCoreApplication::translate("Cli", "Жду приёмник на %1…")
-                          .arg(QDir::toNativeSeparators(m_arguments.port))) +
-               QLatin1Char('\n'));
-    do {
-        if (!m_arguments.port.isEmpty()) {
-            if (nodeOf(m_arguments.port).present)
-                return m_arguments.port;
-        } else if (const QStringList usb = newUsbPorts(); !usb.isEmpty()) {
-            return usb.front();
-        }
-    } while (waitForChange());
-    return {};
-}
-
-bool BenchLoop::waitUntilGone(const QString& name, const PortNode& node) const
-{
-    do {
-        if (!(nodeOf(name) == node))
-            return true;
-    } while (waitForChange());
-    return false;
-}
-
-UnitResult BenchLoop::programUnit(const QString& name, const QString& serial) const
-{
-    UnitResult unit;
-    TBComPort port;
-    ReceiverLink link(port, m_interrupt);
-    link.setPressesToEnd(2); // the first Ctrl+C lets the unit finish
-    try {
-        const QDeadlineTimer settled(SettleTime);
-        for (;;) {
-            try {
-                link.open(name);
-                break;
-            } catch (const ESerialError&) {
-                if (settled.hasExpired() || m_interrupt.presses() >= 2)
-                    throw;
-            }
-            pause(SettleRetry, 2);
-        }
-        if (!m_arguments.backupDir.isEmpty()) {
-            const QString path = freeBackupPath(
-                m_arguments.backupDir,
-                backupFileName(QDateTime::currentDateTimeUtc(), serial.isEmpty() ? name : serial));
-            saveReceiverTable(link, path);
-            unit.backup = QFileInfo(path).fileName();
-        }
-        const QString differing = writeTable(link, m_table, ReadBack::Verify, Progress::Quiet);
-        if (!differing.isEmpty())
-            unit.failure =
-                QCoreApplication::translate("Cli", "Отличаются выходы %1").arg(differing);
-    } catch (const CliFailure& failure) {
-        unit.failure = failure.status == ExitInterrupted
-                           ? QCoreApplication::translate("Cli", "прервано")
-                           : failure.message;
-    } catch (const ESerialError& error) {
-        unit.failure = failureSentence(error.message());
+    for (const auto& state : m_stations) {
+        if (state->station->name() == name)
+            return *state;
     }
-    return unit;
+    auto state = std::make_unique<StationState>();
+    state->station = std::make_unique<Station>(name, m_share);
+    StationState* const added = state.get();
+    connect(added->station.get(), &Station::programmed, this,
+            [this, added](const UnitResult& unit) { report(*added, unit); });
+    m_stations.push_back(std::move(state));
+    return *added;
 }
 
-void BenchLoop::report(const QString& name, const QString& serial, const UnitResult& unit)
+bool BenchLoop::taking() const
 {
+    return !m_interrupt.raised() && !outputFailed() && !m_logFailure && !m_listFailure;
+}
+
+bool BenchLoop::busy() const
+{
+    return std::any_of(m_stations.begin(), m_stations.end(),
+                       [](const auto& state) { return state->phase == StationState::Phase::Busy; });
+}
+
+void BenchLoop::sayWaiting(const QString& name) const
+{
+    // On standard error: the results alone go to standard output.
+    writeError((name.isEmpty() ? QCoreApplication::translate("Cli", "Жду новый USB-порт…")
+                               : QCoreApplication::translate("Cli", "Жду приёмник на %1…")
+                                     .arg(QDir::toNativeSeparators(name))) +
+               QLatin1Char('\n'));
+}
+
+void BenchLoop::look()
+{
+    if (!taking())
+        return;
+    // Nothing is thrown through the event loop: a port list that cannot be read ends the loop
+    // once the units in hand are over, and is thrown then.
+    try {
+        lookAtPorts();
+    } catch (const ESerialError& error) {
+        m_listFailure = error;
+        if (!busy())
+            m_loop.quit();
+    }
+}
+
+void BenchLoop::lookAtPorts()
+{
+    const bool named = !m_arguments.ports.isEmpty();
+    for (const auto& state : m_stations) {
+        if (state->phase == StationState::Phase::Served &&
+            nodeOf(state->station->name()) != state->node) {
+            state->phase = StationState::Phase::Waiting;
+            sayWaiting(named ? state->station->name() : QString());
+        }
+    }
+    if (named) {
+        for (const auto& state : m_stations) {
+            if (state->phase == StationState::Phase::Waiting &&
+                nodeOf(state->station->name()).present)
+                begin(*state);
+        }
+        return;
+    }
+    const QStringList listed = ports();
+    for (auto at = m_before.begin(); at != m_before.end();) {
+        if (!listed.contains(at.key()) || nodeOf(at.key()) != at.value())
+            at = m_before.erase(at);
+        else
+            ++at;
+    }
+    for (const QString& name : newUsbPorts(listed))
+        begin(stationOf(name));
+}
+
+void BenchLoop::begin(StationState& state)
+{
+    const QString& name = state.station->name();
+    // Taken before the unit is programmed: a unit pulled out in the middle, and the next one
+    // put in, is still seen to go.
+    state.node = nodeOf(name);
+    state.serial = serialNumberOf(name);
+    state.phase = StationState::Phase::Busy;
+    state.station->program(state.serial);
+}
+
+void BenchLoop::report(StationState& state, const UnitResult& unit)
+{
+    if (state.phase != StationState::Phase::Busy)
+        return; // told as interrupted already
+    state.phase = StationState::Phase::Served;
+    const QString& name = state.station->name();
     const QString& failure = unit.failure;
     const QDateTime now = QDateTime::currentDateTime();
     const QString result = failure.isEmpty()
@@ -351,19 +395,25 @@ void BenchLoop::report(const QString& name, const QString& serial, const UnitRes
     // capitals they would name another device.
     const QString line = QStringLiteral("%1 %2 %3 %4")
                              .arg(now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), name,
-                                  serial.isEmpty() ? QStringLiteral("-") : serial,
+                                  state.serial.isEmpty() ? QStringLiteral("-") : state.serial,
                                   failure.isEmpty() ? result : result.toUpper());
     const QString time = now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODate);
     // The log first: a terminal that has gone (a closed pipe) must not cost the unit its row.
-    QStringList row{time, name, serial, result};
+    QStringList row{time, name, state.serial, result};
     if (!m_arguments.backupDir.isEmpty())
         row << unit.backup;
-    m_log.write(row);
-    ++(failure.isEmpty() ? m_done : m_failed);
+    if (!m_logFailure) {
+        try {
+            m_log.write(row);
+        } catch (const CliFailure& failure) {
+            m_logFailure = failure;
+        }
+    }
+    ++(failure.isEmpty() ? state.done : state.failed);
     if (m_arguments.json) {
         writeJson("unit", {{QStringLiteral("time"), time},
                            {QStringLiteral("port"), name},
-                           {QStringLiteral("serial_number"), textOrNull(serial)},
+                           {QStringLiteral("serial_number"), textOrNull(state.serial)},
                            {QStringLiteral("backup"), textOrNull(unit.backup)},
                            {QStringLiteral("done"), failure.isEmpty()},
                            {QStringLiteral("failure"), textOrNull(failure)}});
@@ -372,40 +422,98 @@ void BenchLoop::report(const QString& name, const QString& serial, const UnitRes
             writeBell();
         writeOut(line + QLatin1Char('\n'));
     }
+    // Standard output or the log that fails ends the loop as a Ctrl+C would.
+    if (!taking() && !busy())
+        m_loop.quit();
 }
 
-ExitStatus BenchLoop::run()
+void BenchLoop::handlePress()
 {
-    m_before = ports();
-    while (!m_interrupt.raised()) {
-        const QString name = waitForPort();
-        if (name.isEmpty())
-            break;
-        // Taken before the unit is programmed: a unit pulled out in the middle, and the next one
-        // put in, is still seen to go.
-        const PortNode node = nodeOf(name);
-        const QString serial = serialNumberOf(name);
-        // A Ctrl+C now still lets this unit go through.
-        report(name, serial, programUnit(name, serial));
-        // Standard output that fails ends the loop as a Ctrl+C would.
-        if (m_interrupt.raised() || outputFailed() || !waitUntilGone(name, node))
-            break;
+    // The first press lets the units in hand finish; the second ends the loop at once.
+    if (m_interrupt.presses() >= 2 || !busy())
+        m_loop.quit();
+}
+
+void BenchLoop::writeSummary() const
+{
+    int done = 0;
+    int failed = 0;
+    QJsonArray stations;
+    for (const auto& state : m_stations) {
+        done += state->done;
+        failed += state->failed;
+        stations.append(QJsonObject{{QStringLiteral("port"), state->station->name()},
+                                    {QStringLiteral("done"), state->done},
+                                    {QStringLiteral("not_done"), state->failed}});
     }
-    if (m_arguments.json)
+    if (m_arguments.json) {
         writeJson("summary", {{QStringLiteral("command"), QStringLiteral("program")},
-                              {QStringLiteral("port"), textOrNull(m_arguments.port)},
+                              {QStringLiteral("port"),
+                               textOrNull(m_arguments.ports.size() == 1 ? m_arguments.ports.front()
+                                                                        : QString())},
                               {QStringLiteral("file"), m_arguments.file},
                               {QStringLiteral("backup"), QJsonValue()},
                               {QStringLiteral("equal"), QJsonValue()},
                               {QStringLiteral("differing"), QJsonArray()},
-                              {QStringLiteral("done"), m_done},
-                              {QStringLiteral("not_done"), m_failed}});
-    else
-        writeOut(QCoreApplication::translate("Cli", "Готово: %1, не готово: %2")
-                     .arg(m_done)
-                     .arg(m_failed) +
-                 QLatin1Char('\n'));
-    return m_failed > 0 ? ExitDifferent : ExitDone;
+                              {QStringLiteral("done"), done},
+                              {QStringLiteral("not_done"), failed},
+                              {QStringLiteral("stations"), stations}});
+        return;
+    }
+    if (m_stations.size() > 1) {
+        for (const auto& state : m_stations)
+            writeOut(QCoreApplication::translate("Cli", "%1 — готово: %2, не готово: %3")
+                         .arg(state->station->name())
+                         .arg(state->done)
+                         .arg(state->failed) +
+                     QLatin1Char('\n'));
+    }
+    writeOut(QCoreApplication::translate("Cli", "Готово: %1, не готово: %2").arg(done).arg(failed) +
+             QLatin1Char('\n'));
+}
+
+ExitStatus BenchLoop::run()
+{
+    if (m_arguments.ports.isEmpty()) {
+        sayWaiting(QString());
+        if (!m_arguments.allPresent) {
+            for (const QString& name : ports())
+                m_before.insert(name, nodeOf(name));
+        }
+    } else {
+        for (const QString& port : m_arguments.ports)
+            sayWaiting(port);
+    }
+    m_looks.start();
+    look();
+    if (taking() || busy())
+        m_loop.exec();
+    m_looks.stop();
+    // After a second Ctrl+C the units still in hand are not done, and told so at once.
+    const UnitResult interrupted{QCoreApplication::translate("Cli", "прервано"), QString()};
+    for (const auto& state : m_stations) {
+        if (state->phase == StationState::Phase::Busy)
+            report(*state, interrupted);
+    }
+    const bool failed = std::any_of(m_stations.begin(), m_stations.end(),
+                                    [](const auto& state) { return state->failed > 0; });
+    if (!m_logFailure && !m_listFailure)
+        writeSummary();
+    // A station's thread that does not end soon after the second Ctrl+C is stuck in a call that
+    // does not return: the program ends as the start-up's own guard would end it.
+    const QDeadlineTimer stopped(StopTime);
+    for (const auto& state : m_stations) {
+        if (!state->station->stop(stopped))
+            endInterruptedAtOnce();
+    }
+    m_stations.clear();
+    // The trace lines the stations' threads handed over last.
+    QCoreApplication::sendPostedEvents();
+    if (m_logFailure)
+        throw *m_logFailure;
+    if (m_listFailure)
+        throw *m_listFailure;
+    return failed ? ExitDifferent : ExitDone;
 }
 
 } // namespace

@@ -1,6 +1,6 @@
-// The bench loop of the program command: one table into one receiver after another, each
-// written and verified as its port appears, with one line per unit on standard output and in a
-// CSV log.
+// The bench loop of the program command: one table into one receiver after another on each
+// station (a port), the stations side by side, each unit written and verified as its port
+// appears, with one line per unit on standard output and in a CSV log.
 #pragma once
 
 #include "Arguments.h"

@@ -83,7 +83,8 @@ void writeComparedSummary(const CliArguments& arguments, const char* command,
                           {QStringLiteral("equal"), differing.isEmpty()},
                           {QStringLiteral("differing"), differing},
                           {QStringLiteral("done"), QJsonValue()},
-                          {QStringLiteral("not_done"), QJsonValue()}});
+                          {QStringLiteral("not_done"), QJsonValue()},
+                          {QStringLiteral("stations"), QJsonArray()}});
 }
 
 ExitStatus runRead(const CliArguments& arguments, const Interrupt& interrupt)

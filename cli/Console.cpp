@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -236,6 +237,11 @@ Interrupt::~Interrupt()
     }
 #endif
     current = nullptr;
+}
+
+void endInterruptedAtOnce()
+{
+    std::_Exit(StuckStatus);
 }
 
 void Interrupt::handleRaised()

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 
 // Writes text to standard output or standard error at once: UTF-8 to a file or a pipe, and on
@@ -34,7 +35,8 @@ void redirectStreams(ConsoleSink sink);
 // Ctrl+C (on Linux SIGINT and SIGTERM; on Windows the console's Ctrl+C, Ctrl+Break and close),
 // told as a signal from the event loop of the main thread, press by press. Made once, in the
 // start-up, after the application object. The program handles the first `handled` presses; the
-// one after them ends it as the system does, should it not have ended by then.
+// one after them ends it as the system does, should it not have ended by then. The count may be
+// read from any thread; a thread of its own is told of a press through a queued connection.
 class Interrupt : public QObject
 {
     Q_OBJECT
@@ -56,5 +58,9 @@ private slots:
     void handleRaised();
 
 private:
-    int m_presses = 0;
+    std::atomic<int> m_presses{0};
 };
+
+// Ends the program at once with the status of an interrupted command, for a thread that does not
+// end after the last press the program handles (an open that never returns).
+[[noreturn]] void endInterruptedAtOnce();

@@ -126,17 +126,27 @@ QString writeTable(ReceiverLink& link, const rc::Table& table, ReadBack readBack
     return printDifferences(table, reply, progress);
 }
 
-QString saveReceiverTable(ReceiverLink& link, const QString& path)
+std::string receiverTableText(ReceiverLink& link)
 {
     const rc::Bytes reply = askSettings(link, CliTiming::Reply, CliTiming::Reply,
                                         QT_TRANSLATE_NOOP("Cli", "Приёмник не ответил на запрос "
                                                                  "настроек"));
     rc::TableRows rows;
     rc::applySettingsReply(reply, rows);
-    const TableFileResult written = writeTableFile(path, rc::formatTable(rows.table).value);
+    return rc::formatTable(rows.table).value;
+}
+
+QString saveTableText(const QString& path, const std::string& text)
+{
+    const TableFileResult written = writeTableFile(path, text);
     if (!written.ok)
         throw CliFailure{ExitFileNotWritten, oneLine(tableNotSaved(path, written.why))};
     return written.ownership;
+}
+
+QString saveReceiverTable(ReceiverLink& link, const QString& path)
+{
+    return saveTableText(path, receiverTableText(link));
 }
 
 QString backupFileName(const QDateTime& when, const QString& unit)

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <chrono>
+#include <string>
 
 class QDateTime;
 class ReceiverLink;
@@ -61,6 +62,9 @@ QString writeTable(ReceiverLink& link, const rc::Table& table, ReadBack readBack
 // the safe save. Throws a CliFailure: the receiver's silence as no answer, a file not saved as
 // file not written. Returns what changed of the old file's owner or group, empty when nothing.
 QString saveReceiverTable(ReceiverLink& link, const QString& path);
+// Its two halves: what the receiver holds, as a table file's text; and that text saved.
+std::string receiverTableText(ReceiverLink& link);
+QString saveTableText(const QString& path, const std::string& text);
 
 // The name of a unit's old table in the bench loop's backup folder: the time in UTC, then the
 // unit (its serial number or port), each character outside A-Za-z0-9._- as "_".

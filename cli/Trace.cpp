@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QMetaObject>
+#include <QThread>
 
 #include <memory>
 
@@ -54,9 +56,16 @@ bool tracing()
     return state.toError || state.file != nullptr;
 }
 
-void writeTrace(const TraceEvent& event)
+namespace {
+
+void writeTraceText(const QString& line)
 {
-    const QString line = traceLine(event) + QLatin1Char('\n');
+    QCoreApplication* const app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread()) {
+        QMetaObject::invokeMethod(
+            app, [line] { writeTraceText(line); }, Qt::QueuedConnection);
+        return;
+    }
     if (state.toError)
         writeError(line);
     if (!state.file || !state.failure.isEmpty())
@@ -64,6 +73,20 @@ void writeTrace(const TraceEvent& event)
     const QByteArray bytes = line.toUtf8();
     if (state.file->write(bytes) != bytes.size() || !state.file->flush())
         state.failure = notWritten(state.path, state.file->errorString());
+}
+
+} // namespace
+
+void writeTrace(const TraceEvent& event)
+{
+    writeTraceText(traceLine(event) + QLatin1Char('\n'));
+}
+
+std::function<void(const TraceEvent& event)> stationTrace(const QString& station)
+{
+    return [station](const TraceEvent& event) {
+        writeTraceText(station + QLatin1Char(' ') + traceLine(event) + QLatin1Char('\n'));
+    };
 }
 
 QString traceFailure()

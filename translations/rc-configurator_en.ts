@@ -301,56 +301,6 @@ written.
 </translation>
     </message>
     <message>
-        <source>program ФАЙЛ [--port ПОРТ] [--log ЖУРНАЛ.csv] [--backup-dir ПАПКА]</source>
-        <translation>program FILE [--port PORT] [--log LOG.csv] [--backup-dir DIR]</translation>
-    </message>
-    <message>
-        <source>Цикл стенда: проверяет файл таблицы ФАЙЛ один раз, затем для каждого приёмника ждёт,
-когда появится его порт (ПОРТ, а без него любой USB-порт, которого не было при запуске
-цикла), записывает ФАЙЛ и сверяет его, как &apos;write --verify&apos;, выводит одну строку
-(время, порт, серийный номер адаптера, где он известен, итог) и ждёт, пока порт
-исчезнет. О неудаче говорят звонок и заглавные буквы, и такой приёмник никогда не
-считается готовым. Чего программа ждёт, она пишет на стандартный вывод ошибок, в начале
-и после каждого приёмника.
-  --port ПОРТ        порт, к которому подключают приёмники
-  --log ЖУРНАЛ.csv   также дописывать каждую строку в ЖУРНАЛ.csv (time,port,serial,
-                     result) до того, как она выведена; ЖУРНАЛ.csv не может быть
-                     самим ФАЙЛОМ. ЖУРНАЛ.csv, в котором уже есть строки, должен
-                     начинаться с того заголовка, что записал бы этот запуск
-  --backup-dir ПАПКА сначала считать каждый приёмник и сохранить то, что он хранит,
-                     в ПАПКУ как ГГГГММДДTЧЧММССZ-СЕРИЙНЫЙ.rctable (время по UTC;
-                     порт, если адаптер не называет серийного номера; при
-                     совпадении имён добавляется -2, -3 ...); приёмник, чью таблицу
-                     не сохранить, не записывается. В журнале появляется столбец
-                     backup, имя этого файла
-Первое Ctrl+C завершает цикл после текущего приёмника, второе сразу, и текущий приёмник
-не готов. Код выхода: 0 все приёмники готовы, 1 какой-то не готов, 2 неверные аргументы,
-плохой файл или журнал с другим заголовком, 3 список портов не прочитать, 5 журнал,
-ПАПКА или стандартный вывод не записан (цикл тогда завершается, как после одного
-Ctrl+C).
-</source>
-        <translation>The bench loop: checks the table file FILE once, then for each receiver waits for its port
-to appear (PORT, or else any USB port that was not there when the loop started), writes
-FILE and verifies it as &apos;write --verify&apos; does, prints one line (time, port, the adapter&apos;s
-serial number where known, result) and waits for the port to go away. A unit that failed
-is told with a bell and in capitals, and never counted as done. What it waits for is said
-on standard error, at the start and after each unit.
-  --port PORT        the port the receivers are plugged into
-  --log LOG.csv      also append each line to LOG.csv (time,port,serial,result), before
-                     it is printed; LOG.csv may not be FILE itself. A LOG.csv that holds
-                     lines already must begin with the header this run would write
-  --backup-dir DIR   first read each unit and save what it holds in the folder DIR, as
-                     YYYYMMDDTHHMMSSZ-SERIAL.rctable (the time in UTC; the port where the
-                     adapter tells no serial number; -2, -3 ... added on a clash); a unit
-                     whose table cannot be saved is not written. The log gains a column
-                     backup, the file&apos;s name
-The first Ctrl+C ends the loop after the current unit, a second one at once, the current
-unit not done. Exit status: 0 every unit done, 1 a unit not done, 2 bad arguments, bad
-file or a log with another header, 3 the port list cannot be read, 5 the log, DIR or
-standard output cannot be written (the loop then ends as after one Ctrl+C).
-</translation>
-    </message>
-    <message>
         <source>Журнал %1 начинается не с заголовка «%2» этого запуска</source>
         <translation>The log %1 does not begin with this run’s header “%2”</translation>
     </message>
@@ -464,6 +414,80 @@ Report bugs to rc-configurator@example.org.
     <message>
         <source>Лист настроек сохранён в файл %1, но %2</source>
         <translation>Settings sheet saved to file %1, but %2</translation>
+    </message>
+    <message>
+        <source>program ФАЙЛ [--port ПОРТ]... [--all-present] [--log ЖУРНАЛ.csv] [--backup-dir ПАПКА]</source>
+        <translation>program FILE [--port PORT]... [--all-present] [--log LOG.csv] [--backup-dir DIR]</translation>
+    </message>
+    <message>
+        <source>Цикл стенда: проверяет файл таблицы ФАЙЛ один раз, затем на каждой станции (порту) ждёт,
+когда появится порт приёмника, записывает ФАЙЛ и сверяет его, как &apos;write --verify&apos;,
+выводит одну строку (время, порт, серийный номер адаптера, где он известен, итог) и
+ждёт, пока порт исчезнет. Станции работают одновременно и друг друга не ждут: станция —
+каждый ПОРТ из --port, а без него каждый USB-порт, которого не было при запуске цикла.
+О неудаче говорят звонок и заглавные буквы, и такой приёмник никогда не считается
+готовым. Чего программа ждёт, она пишет на стандартный вывод ошибок, в начале и после
+каждого приёмника.
+  --port ПОРТ        порт, к которому подключают приёмники; ключ можно повторить, по
+                     разу для каждой станции
+  --all-present      без --port: также USB-порты, которые уже есть при запуске (каждый
+                     один раз, затем как новые)
+  --log ЖУРНАЛ.csv   также дописывать каждую строку в ЖУРНАЛ.csv (time,port,serial,
+                     result) до того, как она выведена; ЖУРНАЛ.csv не может быть
+                     самим ФАЙЛОМ. ЖУРНАЛ.csv, в котором уже есть строки, должен
+                     начинаться с того заголовка, что записал бы этот запуск
+  --backup-dir ПАПКА сначала считать каждый приёмник и сохранить то, что он хранит,
+                     в ПАПКУ как ГГГГММДДTЧЧММССZ-СЕРИЙНЫЙ.rctable (время по UTC;
+                     порт, если адаптер не называет серийного номера; при
+                     совпадении имён добавляется -2, -3 ...); приёмник, чью таблицу
+                     не сохранить, не записывается. В журнале появляется столбец
+                     backup, имя этого файла
+Первое Ctrl+C завершает цикл, когда закончены приёмники, которые сейчас
+программируются, второе сразу, и эти приёмники не готовы. Последняя строка считает
+готовые и неготовые приёмники, а перед ней, когда станций больше одной, — по строке
+на станцию. Код выхода: 0 все приёмники готовы, 1 какой-то не готов, 2 неверные
+аргументы, плохой файл или журнал с другим заголовком, 3 список портов не прочитать,
+5 журнал, ПАПКА или стандартный вывод не записан (цикл тогда завершается, как после
+одного Ctrl+C).
+</source>
+        <translation>The bench loop: checks the table file FILE once, then on each station (a port) waits for
+the receiver&apos;s port to appear, writes FILE and verifies it as &apos;write --verify&apos; does,
+prints one line (time, port, the adapter&apos;s serial number where known, result) and waits
+for the port to go away. The stations work at the same time and never wait for each other:
+a station is each PORT of --port, or without it each USB port that was not there when the
+loop started. A unit that failed is told with a bell and in capitals, and never counted as
+done. What it waits for is said on standard error, at the start and after each unit.
+  --port PORT        the port the receivers are plugged into; given again for each
+                     further station
+  --all-present      without --port: also the USB ports there at the start (each once,
+                     then as new ones)
+  --log LOG.csv      also append each line to LOG.csv (time,port,serial,result), before
+                     it is printed; LOG.csv may not be FILE itself. A LOG.csv that holds
+                     lines already must begin with the header this run would write
+  --backup-dir DIR   first read each unit and save what it holds in the folder DIR, as
+                     YYYYMMDDTHHMMSSZ-SERIAL.rctable (the time in UTC; the port where the
+                     adapter tells no serial number; -2, -3 ... added on a clash); a unit
+                     whose table cannot be saved is not written. The log gains a column
+                     backup, the file&apos;s name
+The first Ctrl+C ends the loop once the units being programmed have finished, a second one
+at once, those units not done. A last line counts the units done and not done, after a
+line for each station when there is more than one. Exit status: 0 every unit done, 1 a
+unit not done, 2 bad arguments, bad file or a log with another header, 3 the port list
+cannot be read, 5 the log, DIR or standard output cannot be written (the loop then ends as
+after one Ctrl+C).
+</translation>
+    </message>
+    <message>
+        <source>ключ &apos;--all-present&apos; относится к USB-портам, а не к названным в &apos;--port&apos;</source>
+        <translation>option &apos;--all-present&apos; is for USB ports, not for those named with &apos;--port&apos;</translation>
+    </message>
+    <message>
+        <source>порт &apos;%1&apos; назван в &apos;--port&apos; дважды</source>
+        <translation>port &apos;%1&apos; named twice with &apos;--port&apos;</translation>
+    </message>
+    <message>
+        <source>%1 — готово: %2, не готово: %3</source>
+        <translation>%1 — done: %2, not done: %3</translation>
     </message>
 </context>
 <context>

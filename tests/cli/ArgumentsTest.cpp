@@ -85,6 +85,15 @@ TEST(CliArguments, EachLineAnsweredOrRefusedByItselfGetsItsStatusAndOneLineOnErr
         {{"program", "good.rctable", "--log"}, 2, "", "ключу '--log' нужно значение"},
         {{"program", "good.rctable", "--port", "COM1", "x"}, 2, "", "лишний аргумент 'x'"},
         {{"read", "COM1", "--port", "COM1"}, 2, "", "неизвестный ключ '--port'"},
+        {{"program", "good.rctable", "--port", "COM1", "--port", "COM2", "--port", "COM1"},
+         2,
+         "",
+         "порт 'COM1' назван в '--port' дважды"},
+        {{"program", "good.rctable", "--all-present", "--port", "COM1"},
+         2,
+         "",
+         "ключ '--all-present' относится к USB-портам, а не к названным в '--port'"},
+        {{"read", "COM1", "--all-present"}, 2, "", "неизвестный ключ '--all-present'"},
         {{"ports", "--trace"},
          2,
          "",
@@ -128,6 +137,20 @@ TEST(CliArguments, EachLineAnsweredOrRefusedByItselfGetsItsStatusAndOneLineOnErr
         EXPECT_EQ(status, c.status);
         expectWritten(written.out, written.err, c.out, c.err);
     }
+}
+
+// program's stations are its --port values in the order given; --all-present widens the USB mode.
+TEST(CliArguments, ProgramTakesItsStationsInTheOrderNamed)
+{
+    const CliArguments named = parseArguments(
+        {"program", "t.rctable", "--port", "ttyUSB1", "--log", "l.csv", "--port", "ttyUSB0"});
+    ASSERT_EQ(named.action, CliArguments::Action::Run) << named.error.toStdString();
+    EXPECT_EQ(named.ports, QStringList({"ttyUSB1", "ttyUSB0"}));
+    EXPECT_FALSE(named.allPresent);
+    const CliArguments usb = parseArguments({"program", "t.rctable", "--all-present"});
+    ASSERT_EQ(usb.action, CliArguments::Action::Run) << usb.error.toStdString();
+    EXPECT_TRUE(usb.ports.isEmpty());
+    EXPECT_TRUE(usb.allPresent);
 }
 
 // With an English interface every text is English: the help of each command, a refusal, the

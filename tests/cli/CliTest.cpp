@@ -812,6 +812,107 @@ TEST_F(CliProgram, TwoUnitsStoreAndAThirdThatDoesNotIsToldLoudly)
         << rows[4].toStdString();
 }
 
+// Three stations named with --port, a unit plugged into each at once, the second storing only
+// part of the frame: one line and one whole log row a unit, the failure loud, then a line for
+// each station and one for all.
+TEST_F(CliProgram, ThreeStationsProgramThreeUnitsAtOnce)
+{
+    const QStringList ports{dir.filePath(QStringLiteral("a")), dir.filePath(QStringLiteral("b")),
+                            dir.filePath(QStringLiteral("c"))};
+    const QString file = writeFile(dir, QStringLiteral("t.rctable"), tableText(fileTable()));
+    start(cli, {QStringLiteral("program"), file, QStringLiteral("--port"), ports[0],
+                QStringLiteral("--port"), ports[1], QStringLiteral("--port"), ports[2],
+                QStringLiteral("--log"), log()});
+    std::vector<std::unique_ptr<SimProcess>> units;
+    for (const QString& at : ports) {
+        QStringList args{QStringLiteral("--no-pace"), QStringLiteral("--link"), at};
+        if (at == ports[1])
+            args << QStringLiteral("--drop-write") << QStringLiteral("5");
+        units.push_back(std::make_unique<SimProcess>(args));
+        ASSERT_TRUE(units.back()->start()) << units.back()->error().toStdString();
+    }
+    ASSERT_TRUE(waitForLines(3)) << out.toStdString();
+    for (int unit = 0; unit < 3; ++unit)
+        EXPECT_EQ(units[unit]->dump() == fileTable(), unit != 1) << unit;
+    interrupt();
+    const CliRun run = end();
+    EXPECT_EQ(run.status, 1);
+
+    const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 7) << run.out.toStdString();
+    QStringList told;
+    for (const QString& line : lines.mid(0, 3)) {
+        const bool loud = line.startsWith(QLatin1Char('\a'));
+        const QString port = line.section(QLatin1Char(' '), 2, 2);
+        told << port;
+        EXPECT_EQ(loud, port == ports[1]) << line.toStdString();
+        EXPECT_TRUE(line.endsWith(loud ? QStringLiteral(" - НЕ ГОТОВО: ОТЛИЧАЮТСЯ ВЫХОДЫ 06, 07, "
+                                                        "08, 09, 10, 11, 12")
+                                       : QStringLiteral(" - готово")))
+            << line.toStdString();
+    }
+    told.sort();
+    EXPECT_EQ(told, ports);
+    for (int station = 0; station < 3; ++station)
+        EXPECT_EQ(lines[3 + station], QStringLiteral("%1 — готово: %2, не готово: %3")
+                                          .arg(ports[station])
+                                          .arg(station == 1 ? 0 : 1)
+                                          .arg(station == 1 ? 1 : 0));
+    EXPECT_EQ(lines[6], QStringLiteral("Готово: 2, не готово: 1"));
+    for (const QString& port : ports)
+        EXPECT_TRUE(run.err.contains(QStringLiteral("Жду приёмник на %1…\n").arg(port)))
+            << run.err.toStdString();
+
+    const QStringList rows = logRows();
+    ASSERT_EQ(rows.size(), 4) << readFile(log()).toStdString();
+    EXPECT_EQ(rows[0], QStringLiteral("time,port,serial,result"));
+    QStringList logged;
+    const QRegularExpression row(QStringLiteral(
+        "^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d(Z|[+-]\\d\\d:\\d\\d),([^,]+),,(готово|\"не "
+        "готово: Отличаются выходы 06, 07, 08, 09, 10, 11, 12\")$"));
+    for (const QString& text : rows.mid(1)) {
+        const QRegularExpressionMatch match = row.match(text);
+        ASSERT_TRUE(match.hasMatch()) << text.toStdString();
+        EXPECT_EQ(match.captured(3) == QStringLiteral("готово"), match.captured(2) != ports[1])
+            << text.toStdString();
+        logged << match.captured(2);
+    }
+    logged.sort();
+    EXPECT_EQ(logged, ports);
+}
+
+// A unit that keeps its station waiting (a receiver that never answers the read back) holds up
+// no other: a unit plugged in meanwhile on another station is told first.
+TEST_F(CliProgram, ASlowStationHoldsUpNoOther)
+{
+    const QString slow = dir.filePath(QStringLiteral("slow"));
+    const QString file = writeFile(dir, QStringLiteral("t.rctable"), tableText(fileTable()));
+    start(cli, {QStringLiteral("program"), file, QStringLiteral("--port"), slow,
+                QStringLiteral("--port"), port(), QStringLiteral("--json")});
+    SimProcess silent({QStringLiteral("--no-pace"), QStringLiteral("--ignore-reads"),
+                       QStringLiteral("--link"), slow});
+    ASSERT_TRUE(silent.start()) << silent.error().toStdString();
+    ASSERT_TRUE(silent.waitForLine(QStringLiteral("< ignored-read 31")));
+    plugIn();
+    ASSERT_TRUE(waitForLines(2)) << out.toStdString();
+    const QStringList lines = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(jsonLine(lines[0])[QStringLiteral("port")], port()) << out.toStdString();
+    EXPECT_EQ(jsonLine(lines[0])[QStringLiteral("done")], true) << out.toStdString();
+    EXPECT_EQ(jsonLine(lines[1])[QStringLiteral("port")], slow) << out.toStdString();
+    EXPECT_EQ(jsonLine(lines[1])[QStringLiteral("done")], false) << out.toStdString();
+    interrupt();
+    const CliRun run = end();
+    EXPECT_EQ(run.status, 1);
+    const QStringList all = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(all.size(), 3) << run.out.toStdString();
+    const QJsonObject summary = jsonLine(all[2]);
+    EXPECT_EQ(summary[QStringLiteral("port")], QJsonValue());
+    EXPECT_EQ(summary[QStringLiteral("stations")],
+              QJsonArray({QJsonObject{{"port", slow}, {"done", 0}, {"not_done", 1}},
+                          QJsonObject{{"port", port()}, {"done", 1}, {"not_done", 0}}}));
+    EXPECT_EQ(jsonFaults(run.out), QString()) << run.out.toStdString();
+}
+
 // A unit's state as the simulator's --state file holds it.
 QByteArray stateText(const SimProcess::Table& table)
 {
