@@ -152,7 +152,8 @@ struct StationState
 class BenchLoop : public QObject
 {
 public:
-    BenchLoop(const CliArguments& arguments, const Interrupt& interrupt, const rc::Table& table);
+    BenchLoop(const CliArguments& arguments, const Interrupt& interrupt, const rc::Table& table,
+              const BenchPorts& ports);
     ~BenchLoop() override;
 
     ExitStatus run();
@@ -181,7 +182,8 @@ private:
     const Interrupt& m_interrupt;
     StationShare m_share;
     UnitLog m_log;
-    TBComPort m_lister;                                    // only lists ports
+    TBComPort m_lister; // only lists ports
+    PortDescriber m_describe;
     std::vector<std::unique_ptr<StationState>> m_stations; // in the order named or first served
     // The ports there when the loop started and not taken: left alone until they have gone.
     QHash<QString, PortNode> m_before;
@@ -196,11 +198,12 @@ private:
 };
 
 BenchLoop::BenchLoop(const CliArguments& arguments, const Interrupt& interrupt,
-                     const rc::Table& table)
+                     const rc::Table& table, const BenchPorts& ports)
     : m_arguments(arguments),
       m_interrupt(interrupt), m_share{arguments, interrupt, table, arguments.ports.size() != 1, {}},
-      m_log(arguments.logFile, logHeader(arguments))
+      m_log(arguments.logFile, logHeader(arguments)), m_describe(ports.describe)
 {
+    m_lister.setPortEnumerator(ports.list);
 #ifndef Q_OS_WIN
     // A device path is watched in its own folder (a link the simulator makes, or one of
     // /dev/serial/by-id), a listed name in /dev.
@@ -269,7 +272,7 @@ QStringList BenchLoop::newUsbPorts(const QStringList& listed)
         return usb;
     // A port on USB is one whose adapter tells its vendor: not a UART of the computer, nor a
     // Bluetooth or virtual port that appeared meanwhile.
-    for (const PortInfo& info : describeSystemPorts(fresh)) {
+    for (const PortInfo& info : m_describe(fresh)) {
         if (!info.vendorId.isEmpty())
             usb << info.name;
     }
@@ -286,7 +289,7 @@ QString BenchLoop::serialNumberOf(const QString& name) const
             return {};
         listed = target.fileName();
     }
-    const std::vector<PortInfo> infos = describeSystemPorts({listed});
+    const std::vector<PortInfo> infos = m_describe({listed});
     return infos.empty() ? QString() : infos.front().serialNumber;
 }
 
@@ -519,7 +522,7 @@ ExitStatus BenchLoop::run()
 } // namespace
 
 ExitStatus runBenchLoop(const CliArguments& arguments, const Interrupt& interrupt,
-                        const rc::Table& table)
+                        const rc::Table& table, const BenchPorts& ports)
 {
     // Rows appended to the table file would spoil it for the next run.
     if (!arguments.logFile.isEmpty() && sameFile(arguments.logFile, arguments.file))
@@ -535,5 +538,5 @@ ExitStatus runBenchLoop(const CliArguments& arguments, const Interrupt& interrup
                 QCoreApplication::translate("Cli", "Папка %1 для старых настроек недоступна: %2")
                     .arg(QDir::toNativeSeparators(arguments.backupDir), tried.why)};
     }
-    return BenchLoop(arguments, interrupt, table).run();
+    return BenchLoop(arguments, interrupt, table, ports).run();
 }
