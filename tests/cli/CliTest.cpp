@@ -812,6 +812,24 @@ TEST_F(CliProgram, TwoUnitsStoreAndAThirdThatDoesNotIsToldLoudly)
         << rows[4].toStdString();
 }
 
+// The summary after the units' lines: a line for each station, whose one unit was done or
+// not, then the total.
+void expectStationSummary(const QStringList& lines, const QStringList& ports,
+                          const std::vector<bool>& done)
+{
+    const int first = int(lines.size() - ports.size() - 1);
+    int total = 0;
+    for (int station = 0; station < int(ports.size()); ++station) {
+        EXPECT_EQ(lines.value(first + station), QStringLiteral("%1 — готово: %2, не готово: %3")
+                                                    .arg(ports[station])
+                                                    .arg(done[station] ? 1 : 0)
+                                                    .arg(done[station] ? 0 : 1));
+        total += done[station] ? 1 : 0;
+    }
+    EXPECT_EQ(lines.value(lines.size() - 1),
+              QStringLiteral("Готово: %1, не готово: %2").arg(total).arg(ports.size() - total));
+}
+
 // Three stations named with --port, a unit plugged into each at once, the second storing only
 // part of the frame: one line and one whole log row a unit, the failure loud, then a line for
 // each station and one for all.
@@ -853,12 +871,7 @@ TEST_F(CliProgram, ThreeStationsProgramThreeUnitsAtOnce)
     }
     told.sort();
     EXPECT_EQ(told, ports);
-    for (int station = 0; station < 3; ++station)
-        EXPECT_EQ(lines[3 + station], QStringLiteral("%1 — готово: %2, не готово: %3")
-                                          .arg(ports[station])
-                                          .arg(station == 1 ? 0 : 1)
-                                          .arg(station == 1 ? 1 : 0));
-    EXPECT_EQ(lines[6], QStringLiteral("Готово: 2, не готово: 1"));
+    expectStationSummary(lines, ports, {true, false, true});
     for (const QString& port : ports)
         EXPECT_TRUE(run.err.contains(QStringLiteral("Жду приёмник на %1…\n").arg(port)))
             << run.err.toStdString();
@@ -1084,6 +1097,99 @@ TEST_F(CliProgram, CtrlCDuringAUnitLetsItFinishAndASecondEndsItNotDone)
             EXPECT_TRUE(logRows().value(1).endsWith(QStringLiteral(",не готово: прервано")));
         }
         sim.reset();
+    }
+}
+
+// Whether a SIGINT sent to pid is still waiting for the process to take it.
+bool ctrlCPending(pid_t pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false; // ended
+    const QStringList lines = QString::fromLatin1(status.readAll()).split(QLatin1Char('\n'));
+    for (const QString& line : lines) {
+        if (line.startsWith(QLatin1String("ShdPnd:")) ||
+            line.startsWith(QLatin1String("SigPnd:"))) {
+            if (line.section(QLatin1Char(':'), 1).trimmed().toULongLong(nullptr, 16) &
+                (1ULL << (SIGINT - 1)))
+                return true;
+        }
+    }
+    return false;
+}
+
+// Three stations, each with a unit in hand that is slow to answer the read back. One Ctrl+C
+// lets every unit finish; two end the loop at once, each unit told and logged as interrupted
+// (a receiver that never answers would have failed its verification 3 s later).
+TEST_F(CliProgram, CtrlCWithThreeStationsBusyWaitsForAllAndASecondEndsThemAllNotDone)
+{
+    const QStringList ports{dir.filePath(QStringLiteral("a")), dir.filePath(QStringLiteral("b")),
+                            dir.filePath(QStringLiteral("c"))};
+    const QString file = writeFile(dir, QStringLiteral("t.rctable"), tableText(fileTable()));
+    struct Case
+    {
+        int presses;
+        QStringList receiver;
+    };
+    const Case cases[] = {
+        {1, {"--store-delay", "1500"}},
+        {2, {"--ignore-reads"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.presses);
+        out.clear();
+        QFile::remove(log());
+        start(cli, {QStringLiteral("program"), file, QStringLiteral("--port"), ports[0],
+                    QStringLiteral("--port"), ports[1], QStringLiteral("--port"), ports[2],
+                    QStringLiteral("--log"), log()});
+        std::vector<std::unique_ptr<SimProcess>> units;
+        for (const QString& at : ports) {
+            units.push_back(std::make_unique<SimProcess>(
+                QStringList{QStringLiteral("--no-pace"), QStringLiteral("--link"), at} +
+                c.receiver));
+            ASSERT_TRUE(units.back()->start()) << units.back()->error().toStdString();
+        }
+        for (const auto& unit : units)
+            ASSERT_TRUE(unit->waitForLine(QStringLiteral("< ignored-read 31")));
+        const pid_t pid = pid_t(cli.processId());
+        for (int i = 0; i < c.presses; ++i) {
+            ::kill(pid, SIGINT);
+            // Taken before the next is sent: two presses, not one signal told twice.
+            ASSERT_TRUE(waitUntil([&] { return !ctrlCPending(pid); }, Deadline));
+        }
+        const CliRun run = end();
+        const bool finished = c.presses == 1;
+        EXPECT_EQ(run.status, finished ? 0 : 1) << run.err.toStdString();
+
+        const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 7) << run.out.toStdString();
+        QStringList told;
+        for (const QString& line : lines.mid(0, 3)) {
+            told << line.section(QLatin1Char(' '), 2, 2);
+            EXPECT_EQ(line.startsWith(QLatin1Char('\a')), !finished) << line.toStdString();
+            EXPECT_TRUE(line.endsWith(finished ? QStringLiteral(" - готово")
+                                               : QStringLiteral(" - НЕ ГОТОВО: ПРЕРВАНО")))
+                << line.toStdString();
+        }
+        told.sort();
+        EXPECT_EQ(told, ports);
+        expectStationSummary(lines, ports, {finished, finished, finished});
+
+        const QStringList rows = logRows();
+        ASSERT_EQ(rows.size(), 4) << readFile(log()).toStdString();
+        QStringList logged;
+        for (const QString& row : rows.mid(1)) {
+            logged << row.section(QLatin1Char(','), 1, 1);
+            EXPECT_TRUE(row.endsWith(finished ? QStringLiteral(",,готово")
+                                              : QStringLiteral(",,не готово: прервано")))
+                << row.toStdString();
+        }
+        logged.sort();
+        EXPECT_EQ(logged, ports);
+        if (finished) {
+            for (int unit = 0; unit < 3; ++unit)
+                EXPECT_EQ(units[unit]->dump(), fileTable()) << unit;
+        }
     }
 }
 #endif
