@@ -346,6 +346,14 @@ TEST_F(Comparison, OneRequestAtATime)
     EXPECT_EQ(status(), refused);
     ASSERT_TRUE(waitForStatus("Приёмник не ответил на запрос сверки"));
     pressF6();
+    // The last request may reach the receiver after its dump command: wait for it first, the
+    // window's events (which send it) and the receiver's log read by turns.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            sim->readFor(20);
+            return received().size() >= 3;
+        },
+        Deadline));
     ASSERT_TRUE(sim->dump());
     EXPECT_EQ(received(), QStringList(3, "< ignored-read 31"));
 }
