@@ -1,7 +1,7 @@
 // Arbitrary command lines (arguments separated by zero bytes, UTF-8) through the console
 // program's parser. Checks: a refusal says why and nothing else; a --help or --version before
 // "--" answers whatever else the line holds; a line taken to run, written out again in a plain
-// form, parses to the same command, port, file, log and --verify.
+// form, parses to the same command, port, stations, file, sheet, log and --verify.
 #include "Arguments.h"
 #include "Check.h"
 
@@ -25,6 +25,8 @@ const char* nameOf(CliCommand command)
         return "watch";
     case CliCommand::Program:
         return "program";
+    case CliCommand::Sheet:
+        return "sheet";
     case CliCommand::None:
         break;
     }
@@ -34,9 +36,13 @@ const char* nameOf(CliCommand command)
 QStringList plainForm(const CliArguments& a)
 {
     QStringList args{QString::fromLatin1(nameOf(a.command))};
+    if (a.command == CliCommand::Sheet)
+        return args << QStringLiteral("--") << a.file << a.sheetFile;
     if (a.command == CliCommand::Program) {
-        if (!a.port.isEmpty())
-            args << QStringLiteral("--port") << a.port;
+        for (const QString& port : a.ports)
+            args << QStringLiteral("--port") << port;
+        if (a.allPresent)
+            args << QStringLiteral("--all-present");
         if (!a.logFile.isEmpty())
             args << QStringLiteral("--log") << a.logFile;
         return args << QStringLiteral("--") << a.file;
@@ -80,6 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         RC_CHECK(again.action == CliArguments::Action::Run && again.command == parsed.command);
         RC_CHECK(again.port == parsed.port && again.file == parsed.file);
         RC_CHECK(again.logFile == parsed.logFile && again.verify == parsed.verify);
+        RC_CHECK(again.ports == parsed.ports && again.allPresent == parsed.allPresent);
+        RC_CHECK(again.sheetFile == parsed.sheetFile);
         break;
     }
     }
