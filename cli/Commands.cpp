@@ -30,6 +30,16 @@ QString notSaved(const QString& path, const QString& why)
     return oneLine(tableNotSaved(path, why));
 }
 
+// The line that tells a file saved (saved, with the path as %1), or, where its owner or group
+// could not be kept, savedBut with what became of them as %2.
+QString savedLine(const char* saved, const char* savedBut, const QString& path,
+                  const QString& ownership)
+{
+    const QString shown = shownText(QDir::toNativeSeparators(path));
+    return ownership.isEmpty() ? QCoreApplication::translate("Cli", saved).arg(shown)
+                               : QCoreApplication::translate("Cli", savedBut).arg(shown, ownership);
+}
+
 // Whether the file can be written, tried before the port is opened. The save itself still
 // replaces the file only once the new one is whole.
 void checkWritable(const QString& path)
@@ -116,12 +126,9 @@ ExitStatus runRead(const CliArguments& arguments, const Interrupt& interrupt)
         writeJson("table", tableJson(arguments.port, arguments.file, rows.table));
         return ExitDone;
     }
-    writeLine(
-        written.ownership.isEmpty()
-            ? QCoreApplication::translate("Cli", "Таблица сохранена в файл %1")
-                  .arg(shownText(QDir::toNativeSeparators(arguments.file)))
-            : QCoreApplication::translate("Cli", "Таблица сохранена в файл %1, но %2")
-                  .arg(shownText(QDir::toNativeSeparators(arguments.file)), written.ownership));
+    writeLine(savedLine(QT_TRANSLATE_NOOP("Cli", "Таблица сохранена в файл %1"),
+                        QT_TRANSLATE_NOOP("Cli", "Таблица сохранена в файл %1, но %2"),
+                        arguments.file, written.ownership));
     return ExitDone;
 }
 
@@ -143,16 +150,12 @@ ExitStatus runWrite(const CliArguments& arguments, const Interrupt& interrupt)
     link.open(arguments.port);
     if (!backup.isEmpty()) {
         const QString ownership = saveReceiverTable(link, backup);
-        const QString shown = QDir::toNativeSeparators(backup);
         // With --json the summary names the backup.
         if (!arguments.json)
-            writeLine(ownership.isEmpty()
-                          ? QCoreApplication::translate(
-                                "Cli", "Старые настройки приёмника сохранены в файл %1")
-                                .arg(shown)
-                          : QCoreApplication::translate(
-                                "Cli", "Старые настройки приёмника сохранены в файл %1, но %2")
-                                .arg(shown, ownership));
+            writeLine(savedLine(
+                QT_TRANSLATE_NOOP("Cli", "Старые настройки приёмника сохранены в файл %1"),
+                QT_TRANSLATE_NOOP("Cli", "Старые настройки приёмника сохранены в файл %1, но %2"),
+                backup, ownership));
     }
     const QString differing =
         writeTable(link, table, arguments.verify ? ReadBack::Verify : ReadBack::No,
@@ -218,12 +221,9 @@ ExitStatus runSheet(const CliArguments& arguments)
     const SavedFile saved = saveFile(path, sheet.pdf);
     if (!saved.done)
         throw CliFailure{ExitFileNotWritten, oneLine(sheetNotSaved(path, saved.why))};
-    const QString shown = shownText(QDir::toNativeSeparators(path));
-    writeLine(
-        saved.ownership.isEmpty()
-            ? QCoreApplication::translate("Cli", "Лист настроек сохранён в файл %1").arg(shown)
-            : QCoreApplication::translate("Cli", "Лист настроек сохранён в файл %1, но %2")
-                  .arg(shown, saved.ownership));
+    writeLine(savedLine(QT_TRANSLATE_NOOP("Cli", "Лист настроек сохранён в файл %1"),
+                        QT_TRANSLATE_NOOP("Cli", "Лист настроек сохранён в файл %1, но %2"), path,
+                        saved.ownership));
     return ExitDone;
 }
 
