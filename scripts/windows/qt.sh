@@ -96,14 +96,19 @@ rc_qt_fetch_source() {
 
 # Prints the prefix of a static Qt for Windows, building it first when the cache lacks it.
 rc_windows_qt() {
-    local version prefix work log options
+    local version prefix work log options lock
     version=$(rc_qt_version)
     [ -n "$version" ] || {
         echo "Qt для Windows собирается под Qt этой машины, а qt6-base-dev не установлен" >&2
         return 1
     }
     prefix=$(rc_qt_prefix "$version")
+    # Two runs on one machine share the cache: the second waits for the first one's build.
+    mkdir -p "$(rc_qt_cache_root)"
+    exec {lock}>"$(rc_qt_cache_root)/qt-$version.lock"
+    flock "$lock"
     if [ -x "$prefix/bin/qt-cmake" ] && [ -f "$prefix/.complete" ]; then
+        exec {lock}>&-
         echo "$prefix"
         return 0
     fi
@@ -130,5 +135,6 @@ rc_windows_qt() {
     touch "$prefix/.complete"
     echo "Qt для Windows собрана за $(((SECONDS - start) / 60)) мин." >&2
     rm -rf "$work/build"
+    exec {lock}>&-
     echo "$prefix"
 }

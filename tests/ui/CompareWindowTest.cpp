@@ -392,8 +392,10 @@ TEST_F(Comparison, AWriteEmptiesWhatTheComparisonGatheredAndCodesLandAsEver)
     writeRows();
     EXPECT_TRUE(RxBuffer.empty());
     sim->command("code 12AB00FF");
-    ASSERT_TRUE(waitForStatus("Код 12AB00FF принят в выход 02"));
-    EXPECT_EQ(window->Edit2->text(), QString("12AB00FF"));
+    // On a loaded machine the comparison's second may run out before the code is in, and both
+    // may be taken in one pass of the loop: the code's own status line can be gone before a
+    // look at it, so the field is what is waited for.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->Edit2->text() == "12AB00FF"; }, Deadline));
     ASSERT_TRUE(waitForStatus("Приёмник не ответил на запрос сверки"));
     EXPECT_EQ(markCount(), 0);
 }
