@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 #include <optional>
 
@@ -103,6 +104,15 @@ QString folderText(const QString& path)
 {
     return QCoreApplication::translate("TableFiles", "%1 — это папка")
         .arg(shownText(QDir::toNativeSeparators(path)));
+}
+
+QString numberedFileName(const QFileInfo& named, int n)
+{
+    if (n == 1)
+        return named.absoluteFilePath();
+    const QString suffix = named.suffix();
+    const QString base = QStringLiteral("%1-%2").arg(named.completeBaseName()).arg(n);
+    return named.absoluteDir().filePath(suffix.isEmpty() ? base : base + QLatin1Char('.') + suffix);
 }
 
 QString writeProtectedText(const QString& path)

@@ -7,6 +7,7 @@
 #include <QString>
 
 class QFile;
+class QFileInfo;
 
 // A file name as the system holds it (on Linux any bytes but NUL and '/'), and back: bytes that
 // are no UTF-8 are carried in the text as U+DC80 to U+DCFF, which shownText shows as \xNN, so
@@ -43,6 +44,8 @@ SavedFile saveFile(const QString& path, const QByteArray& bytes);
 // machines writing into the same folder: the whole file is claimed at path, or, when that is
 // taken, at NAME-2.EXT, NAME-3.EXT and so on; the result's path names the one written.
 SavedFile saveNewFile(const QString& path, const QByteArray& bytes);
+// The n-th name saveNewFile tries (from 1), absolute: the name itself, then NAME-n.EXT.
+QString numberedFileName(const QFileInfo& named, int n);
 
 struct PlainRead
 {

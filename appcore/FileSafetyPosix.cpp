@@ -235,19 +235,6 @@ int makeTemporary(const QString& target, mode_t mode, QString& temporary)
 // Names tried for a new file: NAME, NAME-2 and so on up to this.
 constexpr int NameTries = 10000;
 
-// The n-th name for a new file: the name itself, then NAME-n.EXT.
-QString numberedName(const QFileInfo& named, int n)
-{
-    if (n == 1)
-        return named.absoluteFilePath();
-    const QString suffix = named.suffix();
-    const QString name =
-        suffix.isEmpty()
-            ? QStringLiteral("%1-%2").arg(named.completeBaseName()).arg(n)
-            : QStringLiteral("%1-%2.%3").arg(named.completeBaseName()).arg(n).arg(suffix);
-    return named.absoluteDir().filePath(name);
-}
-
 QString folderFailure(const QString& folder, int error)
 {
     return QCoreApplication::translate("TableFiles", "не удалось создать файл в папке %1 (%2)")
@@ -408,7 +395,7 @@ SavedFile saveNewFile(const QString& path, const QByteArray& bytes)
     bool renamed = false;
     QString written;
     for (int n = 1; why.isEmpty() && written.isEmpty() && n <= NameTries; ++n) {
-        const QString candidate = numberedName(named, n);
+        const QString candidate = numberedFileName(named, n);
         if (!claimFirst) {
             if (::link(native(temporary).constData(), native(candidate).constData()) == 0) {
                 written = candidate;

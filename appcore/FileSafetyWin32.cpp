@@ -224,16 +224,6 @@ QString writeAll(HANDLE handle, const QByteArray& bytes)
     return FlushFileBuffers(handle) ? QString() : writeFailure(GetLastError());
 }
 
-// The n-th name for a new file: the name itself, then NAME-n.EXT.
-QString numberedName(const QFileInfo& named, int n)
-{
-    if (n == 1)
-        return named.absoluteFilePath();
-    const QString suffix = named.suffix();
-    const QString base = QStringLiteral("%1-%2").arg(named.completeBaseName()).arg(n);
-    return named.absoluteDir().filePath(suffix.isEmpty() ? base : base + QLatin1Char('.') + suffix);
-}
-
 } // namespace
 
 QString replaceRefusal(const QString& path)
@@ -299,7 +289,7 @@ SavedFile saveNewFile(const QString& path, const QByteArray& bytes)
     // A move that may not replace: a name taken, by whatever program or machine, is passed by.
     QString written;
     for (int n = 1; why.isEmpty() && written.isEmpty() && n <= NameTries; ++n) {
-        const QString candidate = numberedName(named, n);
+        const QString candidate = numberedFileName(named, n);
         if (MoveFileExW(native(temporary).c_str(), native(candidate).c_str(),
                         MOVEFILE_WRITE_THROUGH)) {
             written = candidate;

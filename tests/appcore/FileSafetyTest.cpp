@@ -16,6 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 #include <atomic>
 #include <functional>
 #include <future>
@@ -572,21 +576,56 @@ TEST(SaveNewFile, TwoProcessesSavingUnderOneNameEachKeepTheirOwn)
 }
 
 #ifdef Q_OS_WIN
-// Windows' devices answer to their names in every folder.
-TEST(PlainFiles, ADeviceNameIsRefused)
+// Windows' devices answer to their names in every folder: the full path of such a name is the
+// device's (\\.\COM1), refused before anything is opened.
+TEST(PlainFiles, ADeviceNameIsRefusedBeforeAnyOpen)
 {
     QTemporaryDir dir;
-    const QString nul = dir.filePath("NUL");
-    EXPECT_EQ(replaceRefusal(nul),
-              QDir::toNativeSeparators(nul) + " — устройство, а не обычный файл");
-    const SavedFile saved = saveFile(nul, New);
-    EXPECT_FALSE(saved.done);
-    EXPECT_EQ(readPlainFile(nul, 10).fault, PlainRead::Fault::NotPlain);
-    QFile log(nul);
-    QString why;
-    EXPECT_FALSE(openPlainForAppend(log, why));
+    for (const char* name : {"NUL", "nul", "COM1", "com9", "LPT1", "CON", "AUX"}) {
+        SCOPED_TRACE(name);
+        const QString device = dir.filePath(name);
+        const QString refusal =
+            QDir::toNativeSeparators(device) + " — устройство, а не обычный файл";
+        EXPECT_EQ(replaceRefusal(device), refusal);
+        EXPECT_EQ(saveRefusal(device), refusal);
+        const SavedFile saved = saveFile(device, New);
+        EXPECT_FALSE(saved.done);
+        EXPECT_EQ(saved.why, refusal);
+        const PlainRead read = readPlainFile(device, 10);
+        EXPECT_EQ(read.fault, PlainRead::Fault::NotPlain);
+        EXPECT_EQ(read.why, refusal);
+        QFile log(device);
+        QString why;
+        EXPECT_FALSE(openPlainForAppend(log, why));
+        EXPECT_EQ(why, refusal);
+        EXPECT_FALSE(sameFile(device, dir.filePath("other")));
+    }
     EXPECT_EQ(entriesOf(dir.path()), QStringList());
     EXPECT_EQ(replaceRefusal(dir.path()), QDir::toNativeSeparators(dir.path()) + " — это папка");
+}
+
+// Someone set the read-only attribute on purpose: no save, probe or append touches the file.
+TEST(SaveFile, AReadOnlyFileIsKeptByEverySaveAndAppend)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("golden.rctable");
+    writeFile(path, Old);
+    const std::wstring native = QDir::toNativeSeparators(path).toStdWString();
+    ASSERT_TRUE(SetFileAttributesW(native.c_str(), FILE_ATTRIBUTE_READONLY));
+    const QString refusal = QDir::toNativeSeparators(path) + " защищён от записи";
+    EXPECT_EQ(replaceRefusal(path), refusal);
+    EXPECT_EQ(saveRefusal(path), refusal);
+    const SavedFile saved = saveFile(path, New);
+    EXPECT_FALSE(saved.done);
+    EXPECT_EQ(saved.why, refusal);
+    QFile log(path);
+    QString why;
+    EXPECT_FALSE(openPlainForAppend(log, why));
+    EXPECT_EQ(why, refusal);
+    EXPECT_EQ(contentsOf(path), Old);
+    EXPECT_EQ(entriesOf(dir.path()), QStringList{"golden.rctable"});
+    EXPECT_EQ(readPlainFile(path, 100).bytes, Old); // reading is still allowed
+    SetFileAttributesW(native.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 #endif
 
