@@ -1,6 +1,7 @@
-// The files a person names, handled so that no open blocks and nothing but a plain file is
-// replaced: the save, the read and the append that every program uses, and the few system calls
-// they need (POSIX in FileSafetyPosix.cpp, Win32 in FileSafetyWin32.cpp).
+// The files a person names, handled so that nothing is opened before it is known to be a plain
+// file, no open blocks, and nothing but a plain file that is not write-protected is replaced: the
+// save, the read and the append that every program uses, and the few system calls they need
+// (POSIX in FileSafetyPosix.cpp, Win32 in FileSafetyWin32.cpp).
 #pragma once
 
 #include <QByteArray>
