@@ -188,14 +188,15 @@ QString writeFailure(DWORD error)
         .arg(systemWord(error));
 }
 
-// A temporary file beside the target, made new; its name in temporary.
+// A temporary file beside the target, made new (DELETE: it may be made to go on its close); its
+// name in temporary.
 Handle makeTemporary(const QString& target, QString& temporary, DWORD flags = 0)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary = QFileInfo(target).absoluteFilePath() +
                     QStringLiteral(".%1").arg(QRandomGenerator::global()->generate(), 8, 16,
                                               QLatin1Char('0'));
-        Handle handle = openAt(native(temporary), GENERIC_WRITE, CREATE_NEW, flags);
+        Handle handle = openAt(native(temporary), GENERIC_WRITE | DELETE, CREATE_NEW, flags);
         if (handle.valid() || GetLastError() != ERROR_FILE_EXISTS)
             return handle;
     }
