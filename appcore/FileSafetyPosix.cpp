@@ -9,7 +9,7 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
-#include <optional>
+#include <utility>
 
 #include <fcntl.h>
 #include <grp.h>
@@ -21,10 +21,12 @@ namespace {
 
 // Links followed in a row before the path counts as a loop, as the kernel counts them.
 constexpr int LinkHops = 40;
+// Looks taken again when what is at a name changes while it is looked at.
+constexpr int LookTries = 3;
 
 QByteArray native(const QString& path)
 {
-    return QFile::encodeName(path);
+    return fileNameBytes(path);
 }
 
 QString systemWord(int error)
@@ -53,39 +55,155 @@ QString refusalOf(const QString& path, mode_t mode)
     return notPlainText(path, kindOf(mode));
 }
 
+// A file descriptor, closed with its owner.
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd = -1) : m_fd(fd) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(Descriptor&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    Descriptor& operator=(Descriptor&& other) noexcept
+    {
+        std::swap(m_fd, other.m_fd);
+        return *this;
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    bool valid() const { return m_fd >= 0; }
+    int get() const { return m_fd; }
+    int release() { return std::exchange(m_fd, -1); }
+
+private:
+    int m_fd;
+};
+
 struct Resolved
 {
     QString path;    // the last link's target, or the path itself
     QString refusal; // a link that may not be followed, or a loop
+    bool exists = false;
+    struct stat info
+    {}; // what the path's lstat found, when it exists
 };
 
 // Follows the links of the path's last part the way the kernel's protected_symlinks rule lets
-// them be followed. The save resolves them itself (it writes beside the target), so the kernel
-// would never apply the rule to them; links among the folders above are the kernel's to follow.
+// them be followed, whether or not the system has the rule switched on: the files are opened at
+// the target found, never through a link. Links among the folders above are the kernel's.
 Resolved followLinks(const QString& path)
 {
     QString current = path;
     for (int hop = 0; hop < LinkHops; ++hop) {
         struct stat link
         {};
-        if (::lstat(native(current).constData(), &link) != 0 || !S_ISLNK(link.st_mode))
-            return {current, {}};
+        if (::lstat(native(current).constData(), &link) != 0)
+            return {current, {}, false, {}};
+        if (!S_ISLNK(link.st_mode))
+            return {current, {}, true, link};
         const QString folder = QFileInfo(current).absolutePath();
         struct stat dir
         {};
         if (::stat(native(folder).constData(), &dir) == 0 && (dir.st_mode & S_ISVTX) &&
             (dir.st_mode & S_IWOTH) && link.st_uid != ::geteuid() && link.st_uid != dir.st_uid)
-            return {current, notPlainText(path, FileKind::OthersLink)};
+            return {current, notPlainText(path, FileKind::OthersLink), true, link};
         QByteArray target(PATH_MAX, '\0');
         const ssize_t size = ::readlink(native(current).constData(), target.data(),
                                         static_cast<std::size_t>(target.size()));
         if (size < 0 || size >= target.size())
-            return {current, {}}; // gone meanwhile: the open that follows tells
+            return {current, {}, false, {}}; // gone meanwhile: the look that follows tells
         target.truncate(static_cast<int>(size));
-        const QString next = QFile::decodeName(target);
+        const QString next = fileNameFromBytes(target);
         current = QDir::isAbsolutePath(next) ? next : folder + QLatin1Char('/') + next;
     }
-    return {current, systemWord(ELOOP)};
+    return {current, systemWord(ELOOP), false, {}};
+}
+
+bool sameNode(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// What is at a name, found without opening it for reading or writing: a plain file held by an
+// O_PATH descriptor (which opens no device, FIFO or socket, and no link's target), nothing, or
+// why the name may not be used.
+struct Look
+{
+    QString path; // where the links lead
+    Descriptor node{-1};
+    struct stat info
+    {};
+    bool missing = false; // nothing there: a file may be made
+    QString refusal;      // the whole refusal
+    int error = 0;        // a look that failed otherwise: the system's error
+};
+
+Look lookAt(const QString& path)
+{
+    Look look;
+    for (int attempt = 0; attempt < LookTries; ++attempt) {
+        look = Look();
+        const Resolved resolved = followLinks(path);
+        look.path = resolved.path;
+        if (!resolved.refusal.isEmpty()) {
+            look.refusal = resolved.refusal;
+            return look;
+        }
+        look.node =
+            Descriptor(::open(native(resolved.path).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        if (!look.node.valid()) {
+            look.missing = errno == ENOENT;
+            look.error = look.missing ? 0 : errno;
+            return look;
+        }
+        if (::fstat(look.node.get(), &look.info) != 0) {
+            look.error = errno;
+            return look;
+        }
+        // A link, or another file, put at the name since the links were followed: look again.
+        if (!resolved.exists || S_ISLNK(look.info.st_mode) || !sameNode(look.info, resolved.info))
+            continue;
+        look.refusal = refusalOf(path, look.info.st_mode);
+        return look;
+    }
+    look.node = Descriptor();
+    look.refusal = notPlainText(path, FileKind::Changed);
+    return look;
+}
+
+QByteArray procPath(const Descriptor& node)
+{
+    return "/proc/self/fd/" + QByteArray::number(node.get());
+}
+
+// Why a plain file that is there may not be written: its write bits all clear (someone made it
+// read-only on purpose, which holds for root as well), or the user may not write it.
+QString protectionOf(const QString& path, const Look& look)
+{
+    if ((look.info.st_mode & 0222) == 0)
+        return writeProtectedText(path);
+    if (::access(procPath(look.node).constData(), W_OK) != 0 && errno == EACCES)
+        return writeProtectedText(path);
+    return {};
+}
+
+// The plain file that look holds, opened with flags through its descriptor, so that it is the
+// very file looked at; -1 with errno set, or with why set when it has changed.
+int reopen(const QString& path, const Look& look, int flags, QString& why)
+{
+    Descriptor fd(::open(procPath(look.node).constData(), flags | O_NOCTTY | O_CLOEXEC));
+    if (!fd.valid())
+        return -1;
+    struct stat info
+    {};
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || !sameNode(info, look.info)) {
+        why = notPlainText(path, FileKind::Changed);
+        return -1;
+    }
+    return fd.release();
 }
 
 QString userName(uid_t uid)
@@ -112,6 +230,15 @@ int makeTemporary(const QString& target, mode_t mode, QString& temporary)
             return fd;
     }
     return -1;
+}
+
+// Names tried for a new file: NAME, NAME-2 and so on up to this.
+constexpr int NameTries = 10000;
+
+QString folderFailure(const QString& folder, int error)
+{
+    return QCoreApplication::translate("TableFiles", "не удалось создать файл в папке %1 (%2)")
+        .arg(shownText(QDir::toNativeSeparators(folder)), systemWord(error));
 }
 
 SavedFile failedSave(const QString& why)
@@ -168,6 +295,17 @@ QString keepOwnership(int fd, const struct stat& old)
              groupName(old.st_gid));
 }
 
+// Puts a written file on disk, when its writing went well (why empty), and closes it; why, or
+// why the end failed.
+QString closeWritten(int fd, QString why)
+{
+    if (why.isEmpty() && ::fsync(fd) != 0)
+        why = writeFailure(errno);
+    if (::close(fd) != 0 && why.isEmpty())
+        why = writeFailure(errno);
+    return why;
+}
+
 void syncFolder(const QString& folder)
 {
     const int fd = ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -177,78 +315,58 @@ void syncFolder(const QString& folder)
     ::close(fd);
 }
 
-// Opens path without blocking (a FIFO or a device cannot hold the open) and keeps it only when
-// it is a plain file; -1 otherwise, with why and the fault set.
-int openPlain(const QString& path, int flags, QString& why, PlainRead::Fault& fault)
-{
-    const int fd =
-        ::open(native(path).constData(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-    struct stat info
-    {};
-    if (fd < 0) {
-        // A FIFO without a reader, a socket: refused by the open, and by what they are.
-        const int error = errno;
-        const bool special = ::stat(native(path).constData(), &info) == 0 && !S_ISREG(info.st_mode);
-        why = special ? refusalOf(path, info.st_mode) : systemWord(error);
-        fault = special ? PlainRead::Fault::NotPlain : PlainRead::Fault::Open;
-        return -1;
-    }
-    const bool known = ::fstat(fd, &info) == 0;
-    if (!known || !S_ISREG(info.st_mode)) {
-        why = known ? refusalOf(path, info.st_mode) : systemWord(errno);
-        fault = known ? PlainRead::Fault::NotPlain : PlainRead::Fault::Open;
-        ::close(fd);
-        return -1;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return fd;
-}
-
 } // namespace
 
 QString replaceRefusal(const QString& path)
 {
-    const Resolved resolved = followLinks(path);
-    if (!resolved.refusal.isEmpty())
-        return resolved.refusal;
-    struct stat info
-    {};
-    if (::lstat(native(resolved.path).constData(), &info) != 0)
-        return {}; // missing, or not to be looked at: the save tells
-    return refusalOf(path, info.st_mode);
+    const Look look = lookAt(path);
+    if (!look.refusal.isEmpty())
+        return look.refusal;
+    return look.node.valid() ? protectionOf(path, look) : QString();
+}
+
+QString saveRefusal(const QString& path)
+{
+    if (const QString refusal = replaceRefusal(path); !refusal.isEmpty())
+        return refusal;
+    const QString target = QFileInfo(followLinks(path).path).absoluteFilePath();
+    QString temporary;
+    const int fd = makeTemporary(target, 0600, temporary);
+    if (fd < 0)
+        return folderFailure(QFileInfo(target).absolutePath(), errno);
+    ::close(fd);
+    ::unlink(native(temporary).constData());
+    return {};
 }
 
 SavedFile saveFile(const QString& path, const QByteArray& bytes)
 {
-    const Resolved resolved = followLinks(path);
-    if (!resolved.refusal.isEmpty())
-        return failedSave(resolved.refusal);
-    struct stat old
-    {};
-    const bool hadOld = ::lstat(native(resolved.path).constData(), &old) == 0;
-    if (hadOld && !S_ISREG(old.st_mode))
-        return failedSave(refusalOf(path, old.st_mode));
+    const Look look = lookAt(path);
+    if (!look.refusal.isEmpty())
+        return failedSave(look.refusal);
+    const bool hadOld = look.node.valid();
+    if (hadOld) {
+        if (const QString protection = protectionOf(path, look); !protection.isEmpty())
+            return failedSave(protection);
+    }
+    const struct stat& old = look.info;
 
-    const QString target = QFileInfo(resolved.path).absoluteFilePath();
+    // The target is never opened: a temporary beside it takes its place.
+    const QString target = QFileInfo(look.path).absoluteFilePath();
     const QString folder = QFileInfo(target).absolutePath();
     QString temporary;
     // A new file gets what the umask leaves of rw for all; an old file's permissions follow.
     const int fd = makeTemporary(target, hadOld ? 0600 : 0666, temporary);
     if (fd < 0)
-        return failedSave(
-            QCoreApplication::translate("TableFiles", "не удалось создать файл в папке %1 (%2)")
-                .arg(shownText(QDir::toNativeSeparators(folder)), systemWord(errno)));
-    QString why = writeAll(fd, bytes);
+        return failedSave(folderFailure(folder, errno));
     SavedFile saved;
+    QString why = writeAll(fd, bytes);
     if (why.isEmpty() && hadOld) {
         saved.ownership = keepOwnership(fd, old);
         if (::fchmod(fd, old.st_mode & 0777) != 0)
             why = writeFailure(errno);
     }
-    if (why.isEmpty() && ::fsync(fd) != 0)
-        why = writeFailure(errno);
-    if (::close(fd) != 0 && why.isEmpty())
-        why = writeFailure(errno);
+    why = closeWritten(fd, why);
     if (why.isEmpty() && ::rename(native(temporary).constData(), native(target).constData()) != 0)
         why = writeFailure(errno);
     if (!why.isEmpty()) {
@@ -257,15 +375,86 @@ SavedFile saveFile(const QString& path, const QByteArray& bytes)
     }
     syncFolder(folder);
     saved.done = true;
+    saved.path = path;
+    return saved;
+}
+
+SavedFile saveNewFile(const QString& path, const QByteArray& bytes)
+{
+    const QFileInfo named(path);
+    const QString folder = named.absolutePath();
+    QString temporary;
+    const int fd = makeTemporary(named.absoluteFilePath(), 0666, temporary);
+    if (fd < 0)
+        return failedSave(folderFailure(folder, errno));
+    QString why = closeWritten(fd, writeAll(fd, bytes));
+    // The whole file gets its name by a hard link, which fails on a name that is taken, on
+    // whatever machine took it. Where the file system has no hard links (CIFS, some NFS), the
+    // name is claimed by an exclusive create first and the file renamed over the claim.
+    bool claimFirst = false;
+    bool renamed = false;
+    QString written;
+    for (int n = 1; why.isEmpty() && written.isEmpty() && n <= NameTries; ++n) {
+        const QString candidate = numberedFileName(named, n);
+        if (!claimFirst) {
+            if (::link(native(temporary).constData(), native(candidate).constData()) == 0) {
+                written = candidate;
+                break;
+            }
+            if (errno == EEXIST)
+                continue;
+            if (errno != EPERM && errno != EOPNOTSUPP && errno != EINVAL && errno != ENOSYS) {
+                why = writeFailure(errno);
+                break;
+            }
+            claimFirst = true;
+        }
+        const int claim = ::open(native(candidate).constData(),
+                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (claim < 0 && errno == EEXIST)
+            continue;
+        if (claim < 0) {
+            why = writeFailure(errno);
+            break;
+        }
+        ::close(claim);
+        if (::rename(native(temporary).constData(), native(candidate).constData()) != 0) {
+            why = writeFailure(errno);
+            ::unlink(native(candidate).constData());
+            break;
+        }
+        written = candidate;
+        renamed = true;
+    }
+    if (!renamed)
+        ::unlink(native(temporary).constData()); // the link's other name, or what failed
+    if (why.isEmpty() && written.isEmpty())
+        why = writeFailure(EEXIST);
+    if (!why.isEmpty())
+        return failedSave(why);
+    syncFolder(folder);
+    SavedFile saved;
+    saved.done = true;
+    saved.path = written;
     return saved;
 }
 
 PlainRead readPlainFile(const QString& path, qint64 limit)
 {
     PlainRead result;
-    const int fd = openPlain(path, O_RDONLY, result.why, result.fault);
-    if (fd < 0)
+    const Look look = lookAt(path);
+    if (!look.refusal.isEmpty()) {
+        result.fault = PlainRead::Fault::NotPlain;
+        result.why = look.refusal;
         return result;
+    }
+    const int fd = look.node.valid() ? reopen(path, look, O_RDONLY, result.why) : -1;
+    if (fd < 0) {
+        result.fault = result.why.isEmpty() ? PlainRead::Fault::Open : PlainRead::Fault::NotPlain;
+        if (result.why.isEmpty())
+            result.why = systemWord(look.missing ? ENOENT : look.error ? look.error : errno);
+        return result;
+    }
     QByteArray bytes(static_cast<int>(limit), '\0');
     qint64 got = 0;
     while (got < limit) {
@@ -290,15 +479,39 @@ PlainRead readPlainFile(const QString& path, qint64 limit)
 
 bool openPlainForAppend(QFile& file, QString& why)
 {
-    // The kernel follows the links itself here, but applies protected_symlinks only where the
-    // system has it switched on.
-    why = followLinks(file.fileName()).refusal;
-    if (!why.isEmpty())
+    const QString path = file.fileName();
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < LookTries; ++attempt) {
+        const Look look = lookAt(path);
+        why = look.refusal;
+        if (why.isEmpty() && look.node.valid())
+            why = protectionOf(path, look);
+        if (!why.isEmpty())
+            return false;
+        if (look.node.valid()) {
+            fd = reopen(path, look, O_WRONLY | O_APPEND, why);
+            if (fd < 0 && why.isEmpty())
+                why = systemWord(errno);
+            if (fd < 0)
+                return false;
+        } else if (look.missing) {
+            // Made new, never through a link or over a file put there meanwhile.
+            fd = ::open(native(look.path).constData(),
+                        O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
+                        0666);
+            if (fd < 0 && errno != EEXIST) {
+                why = systemWord(errno);
+                return false;
+            }
+        } else {
+            why = systemWord(look.error);
+            return false;
+        }
+    }
+    if (fd < 0) {
+        why = notPlainText(path, FileKind::Changed);
         return false;
-    PlainRead::Fault fault = PlainRead::Fault::None;
-    const int fd = openPlain(file.fileName(), O_WRONLY | O_APPEND | O_CREAT, why, fault);
-    if (fd < 0)
-        return false;
+    }
     if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
         why = file.errorString();
         ::close(fd);

@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -41,15 +40,8 @@ TableFileResult writeTableFile(const QString& path, const std::string& text)
 
 TableFileResult probeTableFile(const QString& path)
 {
-    if (const QString refusal = replaceRefusal(path); !refusal.isEmpty())
+    if (const QString refusal = saveRefusal(path); !refusal.isEmpty())
         return failed(refusal);
-    QSaveFile probe(path);
-    if (!probe.open(QIODevice::WriteOnly))
-        return failed(
-            QCoreApplication::translate("TableFiles", "не удалось создать файл в папке %1 (%2)")
-                .arg(shownText(QDir::toNativeSeparators(QFileInfo(path).absolutePath())),
-                     probe.errorString()));
-    probe.cancelWriting();
     return succeeded();
 }
 

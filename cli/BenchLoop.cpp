@@ -11,6 +11,7 @@
 #include "Messages.h"
 #include "PortInfo.h"
 #include "PortWatch.h"
+#include "ShownText.h"
 #include "Station.h"
 #include "System.h"
 #include "TableFiles.h"
@@ -200,7 +201,7 @@ private:
 BenchLoop::BenchLoop(const CliArguments& arguments, const Interrupt& interrupt,
                      const rc::Table& table, const BenchPorts& ports)
     : m_arguments(arguments),
-      m_interrupt(interrupt), m_share{arguments, interrupt, table, arguments.ports.size() != 1, {}},
+      m_interrupt(interrupt), m_share{arguments, interrupt, table, arguments.ports.size() != 1},
       m_log(arguments.logFile, logHeader(arguments)), m_describe(ports.describe)
 {
     m_lister.setPortEnumerator(ports.list);
@@ -454,7 +455,7 @@ void BenchLoop::writeSummary() const
                               {QStringLiteral("port"),
                                textOrNull(m_arguments.ports.size() == 1 ? m_arguments.ports.front()
                                                                         : QString())},
-                              {QStringLiteral("file"), m_arguments.file},
+                              {QStringLiteral("file"), shownFileName(m_arguments.file)},
                               {QStringLiteral("backup"), QJsonValue()},
                               {QStringLiteral("equal"), QJsonValue()},
                               {QStringLiteral("differing"), QJsonArray()},

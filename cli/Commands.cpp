@@ -73,7 +73,7 @@ QJsonObject tableJson(const QString& port, const QString& file, const rc::Table&
         outputs.append(output);
     }
     return {{QStringLiteral("port"), port},
-            {QStringLiteral("file"), textOrNull(file)},
+            {QStringLiteral("file"), textOrNull(shownFileName(file))},
             {QStringLiteral("outputs"), outputs}};
 }
 
@@ -85,11 +85,13 @@ void writeComparedSummary(const CliArguments& arguments, const char* command,
     QJsonArray differing;
     for (const QString& n : outputs.split(QStringLiteral(", "), Qt::SkipEmptyParts))
         differing.append(n.toInt());
+    // A file's name as text, bytes that are no UTF-8 as \xNN.
+    const QString file = shownFileName(arguments.file);
+    const QString backup = shownFileName(QDir::toNativeSeparators(arguments.backupFile));
     writeJson("summary", {{QStringLiteral("command"), QLatin1String(command)},
                           {QStringLiteral("port"), arguments.port},
-                          {QStringLiteral("file"), arguments.file},
-                          {QStringLiteral("backup"),
-                           textOrNull(QDir::toNativeSeparators(arguments.backupFile))},
+                          {QStringLiteral("file"), file},
+                          {QStringLiteral("backup"), textOrNull(backup)},
                           {QStringLiteral("equal"), differing.isEmpty()},
                           {QStringLiteral("differing"), differing},
                           {QStringLiteral("done"), QJsonValue()},
@@ -142,7 +144,7 @@ ExitStatus runWrite(const CliArguments& arguments, const Interrupt& interrupt)
             throw CliFailure{ExitBadInput, QCoreApplication::translate(
                                                "Cli", "Файл %1 для старых настроек — это сам "
                                                       "файл таблицы")
-                                               .arg(QDir::toNativeSeparators(backup))};
+                                               .arg(shownText(QDir::toNativeSeparators(backup)))};
         checkWritable(backup);
     }
     TBComPort port;

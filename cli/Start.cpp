@@ -5,6 +5,7 @@
 #include "Console.h"
 #include "FileSafety.h"
 #include "Messages.h"
+#include "ShownText.h"
 #include "Trace.h"
 #include "Version.h"
 
@@ -54,15 +55,16 @@ ExitStatus runAction(const CliArguments& arguments, const Interrupt& interrupt)
     }
 
     try {
-        // Lines appended to a table file or the log would spoil it.
-        for (const QString& other : {arguments.file, arguments.logFile}) {
+        // Lines appended to a table file, the log or the receiver's old table would spoil it, or
+        // be lost when that is saved over them.
+        for (const QString& other : {arguments.file, arguments.logFile, arguments.backupFile}) {
             if (!arguments.traceFile.isEmpty() && !other.isEmpty() &&
                 sameFile(arguments.traceFile, other))
                 throw CliFailure{
                     ExitBadInput,
                     QCoreApplication::translate("Cli", "Журнал обмена %1 — это файл %2")
-                        .arg(QDir::toNativeSeparators(arguments.traceFile),
-                             QDir::toNativeSeparators(other))};
+                        .arg(shownText(QDir::toNativeSeparators(arguments.traceFile)),
+                             shownText(QDir::toNativeSeparators(other)))};
         }
         const TraceOutput trace(arguments.trace, arguments.traceFile);
         return runCommand(arguments, interrupt);

@@ -6,6 +6,7 @@
 #include "Console.h"
 #include "Messages.h"
 #include "ReceiverLink.h"
+#include "ShownText.h"
 #include "Steps.h"
 #include "Trace.h"
 
@@ -14,7 +15,6 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QMetaObject>
-#include <QMutexLocker>
 #include <QTimer>
 
 #include <chrono>
@@ -70,13 +70,13 @@ UnitResult StationWorker::programUnit(const QString& serial)
         }
         if (!arguments.backupDir.isEmpty()) {
             const std::string old = receiverTableText(link);
-            // The free name is taken and filled before another station looks for one.
-            const QMutexLocker locked(&m_share.backups);
-            const QString path = freeBackupPath(arguments.backupDir,
-                                                backupFileName(QDateTime::currentDateTimeUtc(),
-                                                               serial.isEmpty() ? m_name : serial));
-            saveTableText(path, old);
-            unit.backup = QFileInfo(path).fileName();
+            // The name is claimed by the save itself, against every other station, program and
+            // machine writing into the folder.
+            const QString path = saveBackupTable(
+                arguments.backupDir,
+                backupFileName(QDateTime::currentDateTimeUtc(), serial.isEmpty() ? m_name : serial),
+                old);
+            unit.backup = shownFileName(QFileInfo(path).fileName());
         }
         const QString differing =
             writeTable(link, m_share.table, ReadBack::Verify, Progress::Quiet);

@@ -7,7 +7,6 @@
 #include "TableFile.h"
 
 #include <QDeadlineTimer>
-#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QThread>
@@ -22,15 +21,13 @@ struct UnitResult
     QString backup;
 };
 
-// What a station's thread shares with the others: read only, but for the backup folder, whose
-// free names are taken one station at a time.
+// What a station's thread shares with the others, read only.
 struct StationShare
 {
     const CliArguments& arguments;
     const Interrupt& interrupt;
     const rc::Table& table;
     bool tracePrefixed; // each trace line begins with the station's name
-    QMutex backups;
 };
 
 // Lives in the station's thread.

@@ -4,6 +4,7 @@
 
 #include "Compare.h"
 #include "Console.h"
+#include "FileSafety.h"
 #include "Json.h"
 #include "Messages.h"
 #include "OutputNumber.h"
@@ -163,13 +164,12 @@ QString backupFileName(const QDateTime& when, const QString& unit)
            QStringLiteral(".rctable");
 }
 
-QString freeBackupPath(const QString& folder, const QString& name)
+QString saveBackupTable(const QString& folder, const QString& name, const std::string& text)
 {
-    const QDir dir(folder);
-    const QString stem = QFileInfo(name).completeBaseName();
-    const QString suffix = QFileInfo(name).suffix();
-    QString path = dir.filePath(name);
-    for (int n = 2; QFileInfo(path).exists() || QFileInfo(path).isSymLink(); ++n)
-        path = dir.filePath(QStringLiteral("%1-%2.%3").arg(stem).arg(n).arg(suffix));
-    return path;
+    const QString path = QDir(folder).filePath(name);
+    const SavedFile saved =
+        saveNewFile(path, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+    if (!saved.done)
+        throw CliFailure{ExitFileNotWritten, oneLine(tableNotSaved(path, saved.why))};
+    return saved.path;
 }

@@ -69,6 +69,7 @@ QString saveTableText(const QString& path, const std::string& text);
 // The name of a unit's old table in the bench loop's backup folder: the time in UTC, then the
 // unit (its serial number or port), each character outside A-Za-z0-9._- as "_".
 QString backupFileName(const QDateTime& when, const QString& unit);
-// A path in folder for name that no file or link takes yet: name, else name with -2, -3 ...
-// before its extension.
-QString freeBackupPath(const QString& folder, const QString& name);
+// Saves text as a new table file named name in folder, never over a file that is there (another
+// program's or machine's backup of the same second): name, else name with -2, -3 ... before its
+// extension. Returns the path written; throws a CliFailure, file not written, when none is.
+QString saveBackupTable(const QString& folder, const QString& name, const std::string& text);

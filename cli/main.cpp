@@ -3,6 +3,7 @@
 // line, and tells every failure.
 #include "Arguments.h"
 #include "Console.h"
+#include "FileSafety.h"
 #include "Language.h"
 #include "Start.h"
 
@@ -42,6 +43,21 @@ bool drawsSheet(int argc, char* argv[])
     return parsed.action == CliArguments::Action::Run && parsed.command == CliCommand::Sheet;
 }
 
+// The arguments after the program's name. Linux names are bytes, and a file's name may be no
+// UTF-8 (a CP1251 name from an older system): each argument is taken as the bytes it is, so that
+// such a file opens as named. Windows gives the line as UTF-16 already.
+QStringList commandLine([[maybe_unused]] int argc, [[maybe_unused]] char* argv[])
+{
+#ifdef Q_OS_WIN
+    return QCoreApplication::arguments().mid(1);
+#else
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << fileNameFromBytes(QByteArray(argv[i]));
+    return args;
+#endif
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -58,7 +74,7 @@ int main(int argc, char* argv[])
     }
     // The language first: the command line is refused in it.
     useLanguage(uiLanguageFor(QLocale().uiLanguages()));
-    const CliArguments arguments = parseArguments(QCoreApplication::arguments().mid(1));
+    const CliArguments arguments = parseArguments(commandLine(argc, argv));
     // From here on Ctrl+C ends a command cleanly; the bench loop takes two presses, the first
     // letting the current unit finish.
     const Interrupt interrupt(arguments.command == CliCommand::Program ? 2 : 1);

@@ -519,6 +519,14 @@ after one Ctrl+C).
         <source>особый файл</source>
         <translation>a special file</translation>
     </message>
+    <message>
+        <source>ссылка</source>
+        <translation>a link</translation>
+    </message>
+    <message>
+        <source>файл, подменённый во время открытия</source>
+        <translation>a file swapped while it was being opened</translation>
+    </message>
 </context>
 <context>
     <name>FileSafety</name>
@@ -529,6 +537,10 @@ after one Ctrl+C).
     <message>
         <source>владелец и группа файла теперь %1:%2, были %3:%4</source>
         <translation>the file&apos;s owner and group are now %1:%2, were %3:%4</translation>
+    </message>
+    <message>
+        <source>%1 защищён от записи</source>
+        <translation>%1 is write-protected</translation>
     </message>
 </context>
 <context>

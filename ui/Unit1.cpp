@@ -419,7 +419,7 @@ void TForm1::MenuItem3Click(QObject*)
                           port.isEmpty() ? QString() : portDescription(m_portSelector->info(port)),
                           QDateTime::currentDateTime()});
     const SavedFile saved =
-        sheet.done ? saveFile(path, sheet.pdf) : SavedFile{false, sheet.why, {}};
+        sheet.done ? saveFile(path, sheet.pdf) : SavedFile{false, sheet.why, {}, {}};
     if (!saved.done) {
         m_tell->refuse(sheetNotSaved(path, saved.why), tr("Сохранение листа настроек"),
                        StatusText::sheetNotSaved(saved.why), MB_ICONERROR);

@@ -1,21 +1,33 @@
 // The file-safety helper against what a person's folders may hold: plain files, folders,
-// devices, FIFOs, sockets, links planted by another user, and a file the user may not give back
-// to its owner.
+// devices, FIFOs, sockets, terminals, links planted or flipped by another user, write-protected
+// files, names that are no UTF-8, a file the user may not give back to its owner, and other
+// programs saving new files under one name at the same time.
 #include "FileSafety.h"
 #include "QtPrint.h"
+
+#include "ShownText.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+#include <atomic>
 #include <functional>
 #include <future>
+#include <thread>
 
 #ifndef Q_OS_WIN
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -153,6 +165,195 @@ TEST_F(Special, NothingButAPlainFileIsReplacedReadOrAppendedAndNothingBlocks)
     EXPECT_EQ(entriesOf(dir.path()), (QStringList{"ff", "folder", "nulldev", "so"}));
 }
 
+// An open of a serial port raises DTR and RTS, which resets many boards, and a FIFO's reader sees
+// its end once a writer has come and gone: a FIFO, a device or a terminal is refused by every
+// reader and writer without being opened at all (the kernel tells each open to inotify).
+TEST_F(Special, NoFifoDeviceOrTerminalIsOpenedToBeRefused)
+{
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const QString terminal = QString::fromLocal8Bit(::ptsname(master));
+    QStringList watched{fifo, terminal};
+    if (S_ISCHR(statOf(device).st_mode))
+        watched << device; // a node of its own (as root), opened by no other program
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    for (const QString& path : watched)
+        ASSERT_GE(::inotify_add_watch(watch, native(path).constData(), IN_OPEN), 0)
+            << path.toStdString();
+    // A reader waits on the FIFO, so that an open for writing would not even fail.
+    const int reader = ::open(native(fifo).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    char events[4096];
+    while (::read(watch, events, sizeof events) > 0) {
+    } // the reader's own open
+    for (const QString& path : watched) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_FALSE(replaceRefusal(path).isEmpty());
+        EXPECT_FALSE(saveRefusal(path).isEmpty());
+        EXPECT_FALSE(saveFile(path, New).done);
+        EXPECT_EQ(readPlainFile(path, 10).fault, PlainRead::Fault::NotPlain);
+        QFile log(path);
+        QString why;
+        EXPECT_FALSE(openPlainForAppend(log, why));
+        EXPECT_EQ(::read(watch, events, sizeof events), -1) << "opened";
+    }
+    ::close(reader);
+    ::close(watch);
+    ::close(master);
+}
+
+// Runs step as user in a child process (the test process keeps its rights); true when the child
+// ends with status 0, which step gives when all its checks hold.
+bool asUser(uid_t user, const std::function<bool()>& step)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(user) != 0 || ::setuid(user) != 0)
+            ::_exit(3);
+        ::_exit(step() ? 0 : 1);
+    }
+    int status = -1;
+    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Someone made the file read-only on purpose: no save, probe or append replaces or touches it,
+// for root too, and the refusal names the file, not its folder. A file that only another user
+// may write is refused the same way.
+TEST(SaveFile, AWriteProtectedFileIsKeptByEverySaveAndAppend)
+{
+    const bool root = ::geteuid() == 0;
+    const uid_t me = ::geteuid();
+    struct Case
+    {
+        const char* what;
+        mode_t mode;
+        uid_t owner; // of the file and its folder
+        uid_t user;  // who saves
+    };
+    const Case cases[] = {
+        {"the user's own file, read-only for all", 0444, me, me},
+        {"read-only, but executable", 0555, me, me},
+        {"read-only in nobody's own folder, saved by nobody", 0444, Nobody, Nobody},
+        {"only root may write it, saved by nobody", 0644, 0, Nobody},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if ((c.user != me || c.owner != me) && !root)
+            continue; // needs root to be another user
+        QTemporaryDir dir;
+        ASSERT_EQ(::chmod(native(dir.path()).constData(), 0777), 0);
+        ASSERT_EQ(::chown(native(dir.path()).constData(), c.owner, c.owner), 0);
+        const QString path = dir.filePath("golden.rctable");
+        writeFile(path, Old);
+        ASSERT_EQ(::chmod(native(path).constData(), c.mode), 0);
+        ASSERT_EQ(::chown(native(path).constData(), c.owner, c.owner), 0);
+        const ino_t node = statOf(path).st_ino;
+        const QString refusal = path + " защищён от записи";
+        const auto step = [&] {
+            QFile log(path);
+            QString why;
+            const bool appended = openPlainForAppend(log, why);
+            const SavedFile saved = saveFile(path, New);
+            return replaceRefusal(path) == refusal && saveRefusal(path) == refusal && !saved.done &&
+                   saved.why == refusal && !appended && why == refusal;
+        };
+        EXPECT_TRUE(c.user == me ? step() : asUser(c.user, step));
+        EXPECT_EQ(contentsOf(path), Old);
+        EXPECT_EQ(statOf(path).st_mode & 0777, c.mode);
+        EXPECT_EQ(statOf(path).st_ino, node);
+        EXPECT_EQ(entriesOf(dir.path()), QStringList{"golden.rctable"});
+    }
+}
+
+// With protected_symlinks off (containers, some hosts) the kernel follows any link: another user
+// flips a name in a shared folder between a file of theirs and a link to the saver's own file,
+// and no append or read ever reaches that file through the link.
+TEST(PlainFiles, ALinkFlippedInWhileTheNameIsOpenedIsNeverFollowed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to be the other user";
+    QTemporaryDir dir;
+    const QString precious = dir.filePath("precious");
+    writeFile(precious, Old);
+    ASSERT_EQ(::chmod(native(precious).constData(), 0600), 0);
+    const QString shared = dir.filePath("shared");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("shared"));
+    ASSERT_EQ(::chmod(native(shared).constData(), 01777), 0);
+    const QByteArray name = native(shared + "/trace.txt");
+    const QByteArray link = native(shared + "/.link");
+    const QByteArray plain = native(shared + "/.plain");
+    const QByteArray target = native(precious);
+    const pid_t flipper = ::fork();
+    if (flipper == 0) {
+        if (::setgid(Nobody) != 0 || ::setuid(Nobody) != 0)
+            ::_exit(3);
+        for (;;) {
+            if (::symlink(target.constData(), link.constData()) == 0)
+                ::rename(link.constData(), name.constData());
+            const int fd = ::open(plain.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+            if (fd >= 0)
+                ::close(fd);
+            ::rename(plain.constData(), name.constData());
+        }
+    }
+    ASSERT_GT(flipper, 0);
+    for (int run = 0; run < 300; ++run) {
+        QFile log(QFile::decodeName(name));
+        QString why;
+        if (openPlainForAppend(log, why)) {
+            log.write("trace line\n");
+        }
+        readPlainFile(QFile::decodeName(name), 64);
+    }
+    ::kill(flipper, SIGKILL);
+    ::waitpid(flipper, nullptr, 0);
+    EXPECT_EQ(contentsOf(precious), Old);
+}
+
+TEST(FileNames, BytesThatAreNoUtf8OpenAsTheyAreAndShowAsEscapes)
+{
+    struct Case
+    {
+        QByteArray bytes;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"t\xFF\xFE.rctable", "t\\xFF\\xFE.rctable"},
+        {"\xD2\xE0\xE1\xEB\xE8\xF6\xE0.rctable", // CP1251
+         "\\xD2\\xE0\\xE1\\xEB\\xE8\\xF6\\xE0.rctable"},
+        {"Таблица.rctable", "Таблица.rctable"},
+        {"\xC0\xAF.rctable", "\\xC0\\xAF.rctable"},          // an overlong '/'
+        {"\xED\xA0\x80.rctable", "\\xED\\xA0\\x80.rctable"}, // a surrogate's bytes
+        {"cut\xD0", "cut\\xD0"},
+        {"\xF0\x9F\x98\x80.rctable", "\xF0\x9F\x98\x80.rctable"}, // beyond 16 bits
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown.toStdString());
+        const QString name = fileNameFromBytes(c.bytes);
+        EXPECT_EQ(fileNameBytes(name), c.bytes);
+        EXPECT_EQ(shownText(name), c.shown);
+        EXPECT_EQ(shownFileName(name), c.shown);
+        const QString path = dir.path() + '/' + name;
+        const QByteArray onDisk = native(dir.path()) + '/' + c.bytes;
+        const int fd = ::open(onDisk.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, Old.constData(), Old.size()), Old.size());
+        ::close(fd);
+        EXPECT_EQ(readPlainFile(path, 100).bytes, Old);
+        ASSERT_TRUE(saveFile(path, New).done);
+        EXPECT_EQ(readPlainFile(path, 100).bytes, New);
+        EXPECT_TRUE(sameFile(path, path));
+        ASSERT_EQ(::unlink(onDisk.constData()), 0) << "saved under another name";
+    }
+    // Controls stay text in JSON and the log, and are escaped on a line.
+    EXPECT_EQ(shownFileName(fileNameFromBytes("a\x1B[2J\xFF")), QString("a\x1B[2J\\xFF"));
+    EXPECT_EQ(shownText(fileNameFromBytes("a\x1B[2J\xFF")), QString("a\\x1B[2J\\xFF"));
+}
+
 TEST(SaveFile, ReplacesWholeKeepingPermissionsOwnerAndGroup)
 {
     QTemporaryDir dir;
@@ -193,7 +394,7 @@ TEST(SaveFile, SaysWhenTheOwnerCouldNotBeKept)
     ASSERT_EQ(::chmod(native(dir.path()).constData(), 0777), 0);
     const QString path = dir.filePath("t.rctable");
     writeFile(path, Old);
-    ASSERT_EQ(::chmod(native(path).constData(), 0644), 0);
+    ASSERT_EQ(::chmod(native(path).constData(), 0666), 0); // nobody may write it
     ASSERT_EQ(::chown(native(path).constData(), 4321, 4321), 0);
     // As nobody, in a child: the test process keeps its rights.
     int pipe[2];
@@ -217,7 +418,7 @@ TEST(SaveFile, SaysWhenTheOwnerCouldNotBeKept)
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(contentsOf(path), New);
     EXPECT_EQ(statOf(path).st_uid, Nobody);
-    EXPECT_EQ(statOf(path).st_mode & 0777, 0644u);
+    EXPECT_EQ(statOf(path).st_mode & 0777, 0666u);
     EXPECT_EQ(QString::fromUtf8(said), QString("владелец и группа файла теперь nobody:nogroup, "
                                                "были 4321:4321"));
 }
@@ -311,22 +512,120 @@ TEST(PlainFiles, ReadAndAppendAPlainFile)
     EXPECT_TRUE(QFileInfo::exists(dir.filePath("fresh.csv")));
 }
 
+// Each child saves this many files under the one name.
+constexpr int ClaimRounds = 25;
+
+// One of the programs of the test below, started by it: RC_CLAIM_FOLDER names the folder.
+TEST(SaveNewFile, ClaimedByAChildProcess)
+{
+    const QString folder = qEnvironmentVariable("RC_CLAIM_FOLDER");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "started by TwoProcessesSavingUnderOneNameEachKeepTheirOwn";
+    const QString who = qEnvironmentVariable("RC_CLAIM_WHO");
+    for (int round = 0; round < ClaimRounds; ++round) {
+        const SavedFile saved = saveNewFile(folder + "/unit.rctable",
+                                            QStringLiteral("%1 %2\n").arg(who).arg(round).toUtf8());
+        ASSERT_TRUE(saved.done) << saved.why.toStdString();
+        EXPECT_EQ(QFileInfo(saved.path).absolutePath(), QFileInfo(folder).absoluteFilePath());
+    }
+}
+
+// Two benches back up into one network folder, each unit named by the second it came in: two
+// programs saving under one name at once each keep every file of theirs, under the name or the
+// next free number, and neither replaces the other's; also where the folder takes no hard links
+// (CIFS, some NFS), stood in for on Linux by a link() that says EPERM.
+TEST(SaveNewFile, TwoProcessesSavingUnderOneNameEachKeepTheirOwn)
+{
+    const QString self = QString::fromStdString(::testing::internal::GetArgvs().front());
+    QStringList preloads{QString()};
+#ifdef RC_NO_HARD_LINKS
+    preloads << QStringLiteral(RC_NO_HARD_LINKS);
+#endif
+    for (const QString& preload : preloads) {
+        SCOPED_TRACE(preload.isEmpty() ? "hard links" : "no hard links");
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        QProcess children[2];
+        for (int who = 0; who < 2; ++who) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("RC_CLAIM_FOLDER", dir.path());
+            env.insert("RC_CLAIM_WHO", QString::number(who));
+            if (!preload.isEmpty()) {
+                env.insert("LD_PRELOAD", preload);
+                env.insert("ASAN_OPTIONS",
+                           env.value("ASAN_OPTIONS") + QStringLiteral(":verify_asan_link_order=0"));
+            }
+            children[who].setProcessEnvironment(env);
+            children[who].setProcessChannelMode(QProcess::ForwardedChannels);
+            children[who].start(self, {"--gtest_filter=SaveNewFile.ClaimedByAChildProcess"});
+        }
+        for (QProcess& child : children) {
+            ASSERT_TRUE(child.waitForFinished(120000));
+            EXPECT_EQ(child.exitCode(), 0);
+        }
+        QStringList expected{"unit.rctable"};
+        for (int n = 2; n <= 2 * ClaimRounds; ++n)
+            expected << QStringLiteral("unit-%1.rctable").arg(n);
+        expected.sort();
+        EXPECT_EQ(entriesOf(dir.path()), expected);
+        QSet<QByteArray> contents;
+        for (const QString& name : entriesOf(dir.path()))
+            contents.insert(contentsOf(dir.filePath(name)));
+        EXPECT_EQ(contents.size(), 2 * ClaimRounds); // every file of both, none replaced
+    }
+}
+
 #ifdef Q_OS_WIN
-// Windows' devices answer to their names in every folder.
-TEST(PlainFiles, ADeviceNameIsRefused)
+// Windows' devices answer to their names in every folder: the full path of such a name is the
+// device's (\\.\COM1), refused before anything is opened.
+TEST(PlainFiles, ADeviceNameIsRefusedBeforeAnyOpen)
 {
     QTemporaryDir dir;
-    const QString nul = dir.filePath("NUL");
-    EXPECT_EQ(replaceRefusal(nul),
-              QDir::toNativeSeparators(nul) + " — устройство, а не обычный файл");
-    const SavedFile saved = saveFile(nul, New);
-    EXPECT_FALSE(saved.done);
-    EXPECT_EQ(readPlainFile(nul, 10).fault, PlainRead::Fault::NotPlain);
-    QFile log(nul);
-    QString why;
-    EXPECT_FALSE(openPlainForAppend(log, why));
+    for (const char* name : {"NUL", "nul", "COM1", "com9", "LPT1", "CON", "AUX"}) {
+        SCOPED_TRACE(name);
+        const QString device = dir.filePath(name);
+        const QString refusal =
+            QDir::toNativeSeparators(device) + " — устройство, а не обычный файл";
+        EXPECT_EQ(replaceRefusal(device), refusal);
+        EXPECT_EQ(saveRefusal(device), refusal);
+        const SavedFile saved = saveFile(device, New);
+        EXPECT_FALSE(saved.done);
+        EXPECT_EQ(saved.why, refusal);
+        const PlainRead read = readPlainFile(device, 10);
+        EXPECT_EQ(read.fault, PlainRead::Fault::NotPlain);
+        EXPECT_EQ(read.why, refusal);
+        QFile log(device);
+        QString why;
+        EXPECT_FALSE(openPlainForAppend(log, why));
+        EXPECT_EQ(why, refusal);
+        EXPECT_FALSE(sameFile(device, dir.filePath("other")));
+    }
     EXPECT_EQ(entriesOf(dir.path()), QStringList());
     EXPECT_EQ(replaceRefusal(dir.path()), QDir::toNativeSeparators(dir.path()) + " — это папка");
+}
+
+// Someone set the read-only attribute on purpose: no save, probe or append touches the file.
+TEST(SaveFile, AReadOnlyFileIsKeptByEverySaveAndAppend)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("golden.rctable");
+    writeFile(path, Old);
+    const std::wstring native = QDir::toNativeSeparators(path).toStdWString();
+    ASSERT_TRUE(SetFileAttributesW(native.c_str(), FILE_ATTRIBUTE_READONLY));
+    const QString refusal = QDir::toNativeSeparators(path) + " защищён от записи";
+    EXPECT_EQ(replaceRefusal(path), refusal);
+    EXPECT_EQ(saveRefusal(path), refusal);
+    const SavedFile saved = saveFile(path, New);
+    EXPECT_FALSE(saved.done);
+    EXPECT_EQ(saved.why, refusal);
+    QFile log(path);
+    QString why;
+    EXPECT_FALSE(openPlainForAppend(log, why));
+    EXPECT_EQ(why, refusal);
+    EXPECT_EQ(contentsOf(path), Old);
+    EXPECT_EQ(entriesOf(dir.path()), QStringList{"golden.rctable"});
+    EXPECT_EQ(readPlainFile(path, 100).bytes, Old); // reading is still allowed
+    SetFileAttributesW(native.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 #endif
 

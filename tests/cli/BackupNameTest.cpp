@@ -1,5 +1,6 @@
 // The names of the bench loop's backups: the time in UTC and the unit, made safe as a file name,
-// and a clash answered with -2, -3 rather than by replacing an older backup.
+// and a clash answered with -2, -3 rather than by replacing an older backup. (Other programs
+// saving at once: the file-safety test.)
 #include "Steps.h"
 
 #include <QDateTime>
@@ -35,30 +36,31 @@ TEST(CliBackupName, TheTimeInUtcAndTheUnitWithEveryOtherCharacterAsAnUnderscore)
     }
 }
 
-TEST(CliBackupName, AClashGetsTheNextFreeNumber)
+TEST(CliBackupName, AClashGetsTheNextFreeNumberAndNothingIsReplaced)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString name = QStringLiteral("20261217T200509Z-COM3.rctable");
-    const auto make = [&](const QString& file) {
+    const auto contents = [&](const QString& file) {
         QFile made(dir.filePath(file));
-        ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+        return made.open(QIODevice::ReadOnly) ? made.readAll() : QByteArray("(missing)");
     };
-    EXPECT_EQ(freeBackupPath(dir.path(), name), dir.filePath(name));
-    make(name);
-    EXPECT_EQ(freeBackupPath(dir.path(), name),
+    EXPECT_EQ(saveBackupTable(dir.path(), name, "first\n"), dir.filePath(name));
+    EXPECT_EQ(saveBackupTable(dir.path(), name, "second\n"),
               dir.filePath(QStringLiteral("20261217T200509Z-COM3-2.rctable")));
-    make(QStringLiteral("20261217T200509Z-COM3-2.rctable"));
 #ifndef Q_OS_WIN
     // A link that leads nowhere is taken as well: a save would write through it.
     ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("nowhere")),
                             dir.filePath(QStringLiteral("20261217T200509Z-COM3-3.rctable"))));
-    EXPECT_EQ(freeBackupPath(dir.path(), name),
+    EXPECT_EQ(saveBackupTable(dir.path(), name, "third\n"),
               dir.filePath(QStringLiteral("20261217T200509Z-COM3-4.rctable")));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("nowhere"))));
 #else
-    EXPECT_EQ(freeBackupPath(dir.path(), name),
+    EXPECT_EQ(saveBackupTable(dir.path(), name, "third\n"),
               dir.filePath(QStringLiteral("20261217T200509Z-COM3-3.rctable")));
 #endif
+    EXPECT_EQ(contents(name), "first\n");
+    EXPECT_EQ(contents(QStringLiteral("20261217T200509Z-COM3-2.rctable")), "second\n");
 }
 
 } // namespace

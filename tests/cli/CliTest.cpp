@@ -22,6 +22,8 @@
 
 #ifndef Q_OS_WIN
 #include <csignal>
+#include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -1233,6 +1235,16 @@ TEST_F(CliKeeps, ASpecialFileIsRefusedAtOnceAndKept)
         QString err;
     };
     const QString notPlain = QStringLiteral(", а не обычный файл");
+    // Nothing is opened to be refused: an open of a serial port resets many boards, and a
+    // reader of the FIFO would see its end (the kernel tells each open to inotify).
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(fifo).constData(), IN_OPEN), 0);
+    struct stat node
+    {};
+    if (::lstat(QFile::encodeName(device).constData(), &node) == 0 && S_ISCHR(node.st_mode)) {
+        ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(device).constData(), IN_OPEN), 0);
+    }
     const Case cases[] = {
         {{"read", sim->path(), device},
          5,
@@ -1248,6 +1260,10 @@ TEST_F(CliKeeps, ASpecialFileIsRefusedAtOnceAndKept)
          5,
          "Журнал " + fifo + " не записан: " + fifo + " — именованный канал" + notPlain},
         {{"program", good, "--port", sim->path(), "--log", device}, 5, " — устройство" + notPlain},
+        {{"read", sim->path(), "--trace-file", fifo},
+         5,
+         "Журнал обмена " + fifo + " не записан: " + fifo + " — именованный канал" + notPlain},
+        {{"program", device, "--port", sim->path()}, 2, device + " — устройство" + notPlain},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
@@ -1261,7 +1277,10 @@ TEST_F(CliKeeps, ASpecialFileIsRefusedAtOnceAndKept)
         EXPECT_TRUE(S_ISFIFO(info.st_mode));
         ASSERT_EQ(::stat(QFile::encodeName(device).constData(), &info), 0);
         EXPECT_TRUE(S_ISCHR(info.st_mode));
+        char events[4096];
+        EXPECT_EQ(::read(watch, events, sizeof events), -1) << "opened";
     }
+    ::close(watch);
     expectPortUntouched();
 }
 
@@ -1386,6 +1405,101 @@ TEST_F(CliKeeps, TheLogCannotBeTheTableFile)
         EXPECT_EQ(readFile(good), before);
     }
     expectPortUntouched();
+}
+
+// The trace appended to the receiver's old table would be lost when that is saved over it.
+TEST_F(CliKeeps, TheTraceCannotBeTheBackup)
+{
+    const QString old = dir.filePath(QStringLiteral("old.rctable"));
+    const CliRun run =
+        runCli({QStringLiteral("write"), sim->path(), good, QStringLiteral("--backup"), old,
+                QStringLiteral("--trace-file"), old});
+    EXPECT_EQ(run.status, 2);
+    expectOneErrorLine(run, QStringLiteral("Журнал обмена %1 — это файл %1").arg(old));
+    EXPECT_FALSE(QFileInfo::exists(old));
+    expectPortUntouched();
+}
+
+// Someone made the file read-only on purpose: every command that would write it refuses,
+// naming the file, before the port is opened (as root too, who could write it).
+TEST_F(CliKeeps, AWriteProtectedFileIsKeptByEveryCommand)
+{
+    // Whatever it holds (here a log's header, which the bench loop reads first).
+    const QByteArray kept = "time,port,serial,result\r\n";
+    const QString golden = writeFile(dir, QStringLiteral("golden.rctable"), kept);
+    ASSERT_EQ(::chmod(QFile::encodeName(golden).constData(), 0444), 0);
+    const QString refusal = golden + QStringLiteral(" защищён от записи");
+    struct Case
+    {
+        QStringList args;
+        QString err;
+    };
+    const Case cases[] = {
+        {{"read", sim->path(), golden}, "Таблица не сохранена в файл " + golden + ": " + refusal},
+        {{"sheet", good, golden}, refusal},
+        {{"write", sim->path(), good, "--backup", golden}, refusal},
+        {{"read", sim->path(), "--trace-file", golden},
+         "Журнал обмена " + golden + " не записан: " + refusal},
+        {{"program", good, "--port", sim->path(), "--log", golden}, refusal},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
+        const CliRun run = runCli(c.args);
+        EXPECT_EQ(run.status, 5);
+        expectOneErrorLine(run, c.err);
+        EXPECT_EQ(readFile(golden), QString::fromUtf8(kept));
+        struct stat info
+        {};
+        ASSERT_EQ(::stat(QFile::encodeName(golden).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0444u);
+    }
+    expectPortUntouched();
+}
+
+// The command line run through the shell, so that an argument may hold any bytes.
+CliRun runCliBytes(const QByteArray& line)
+{
+    QProcess cli;
+    cli.setProcessEnvironment(russian());
+    cli.start(QStringLiteral("/bin/sh"),
+              {QStringLiteral("-c"), QStringLiteral("exec \"$0\" ") + QString::fromLatin1(line),
+               program()});
+    return finish(cli);
+}
+
+// A name of bytes that are no UTF-8 (a CP1251 name from an older system) opens as it is and is
+// shown with those bytes as \xNN, on its lines and in JSON.
+TEST_F(CliKeeps, ANameThatIsNoUtf8OpensAsItIs)
+{
+    const QByteArray folder = QFile::encodeName(dir.path());
+    const QByteArray name = folder + "/t\xFF\xFE.rctable";
+    const QString shown = dir.path() + QStringLiteral("/t\\xFF\\xFE.rctable");
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0);
+    const QByteArray table = tableText(fileTable());
+    ASSERT_EQ(::write(fd, table.constData(), std::size_t(table.size())), table.size());
+    ::close(fd);
+    const QByteArray port = QFile::encodeName(sim->path());
+    // The names in printf's octal: the shell passes the bytes on as they are.
+    const QByteArray quoted = "\"$(printf '" + folder + "/t\\377\\376.rctable')\"";
+    CliRun run = runCliBytes("compare --json " + port + " " + quoted);
+    EXPECT_TRUE(run.status == 0 || run.status == 1) << run.err.toStdString();
+    const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(jsonLine(lines.last()).value(QStringLiteral("file")).toString(), shown);
+    EXPECT_EQ(jsonFaults(run.out), QString());
+
+    const QByteArray saved = folder + "/r\xFF.rctable";
+    run = runCliBytes("read " + port + " \"$(printf '" + folder + "/r\\377.rctable')\"");
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out,
+              QStringLiteral("Таблица сохранена в файл %1/r\\xFF.rctable\n").arg(dir.path()));
+    EXPECT_EQ(::access(saved.constData(), F_OK), 0);
+
+    run = runCliBytes("write " + port + " " + quoted + " --backup " + quoted);
+    EXPECT_EQ(run.status, 2);
+    expectOneErrorLine(
+        run, QStringLiteral("Файл %1 для старых настроек — это сам файл таблицы").arg(shown));
 }
 #endif
 

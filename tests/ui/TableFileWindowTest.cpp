@@ -475,6 +475,45 @@ TEST_F(TableFileWindow, ASpecialFileIsNeitherReplacedNorReadAndNothingHangs)
               left);
 }
 
+// Someone made the file read-only on purpose (no write bits on Linux, the read-only attribute on
+// Windows): the table's, the sheet's and the trace's saves each refuse it, naming the file, and
+// it stays as it was, for root too.
+TEST_F(TableFileWindow, AWriteProtectedFileIsKeptByEverySave)
+{
+    const QString golden = dir.filePath("golden.rctable");
+    {
+        QFile file(golden);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("golden\n");
+    }
+    ASSERT_TRUE(QFile::setPermissions(golden, QFileDevice::ReadOwner | QFileDevice::ReadUser |
+                                                  QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    const QString named = QDir::toNativeSeparators(golden);
+    const QString refusal = named + " защищён от записи";
+    fake.path = golden;
+    struct Case
+    {
+        QAction* item;
+        QString box;
+    };
+    const Case cases[] = {
+        {window.MenuItem1, "Таблица не сохранена в файл " + named + ":\n" + refusal},
+        {window.MenuItem3, "Лист настроек не сохранён в файл " + named + ":\n" + refusal},
+        {window.MenuItem4, "Журнал обмена не сохранён в файл " + named + ":\n" + refusal},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item->objectName().toStdString());
+        Boxes boxes;
+        c.item->trigger();
+        ASSERT_EQ(boxes.seen().size(), 1u);
+        EXPECT_EQ(boxes.first().text, c.box);
+        EXPECT_EQ(contentsOf(golden), "golden\n");
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"golden.rctable"});
+    QFile::setPermissions(golden, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
 // Ctrl+P (MenuItem3) saves the settings sheet of the rows as the write would send them: the
 // suggested name of the day beside the last table file, a code the write refuses marked, the
 // faces embedded; a save refused is told in the box as every save's is.
