@@ -24,13 +24,18 @@ enum class TableKey
     Take,
 };
 
-// Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y on every platform, and F7.
+// Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y on every platform, and F7; also the platform's own undo and
+// redo keys (Alt+Backspace on Windows), so that no field takes back typing of its own.
 TableKey tableKey(const QKeyEvent* key)
 {
     const Qt::KeyboardModifiers modifiers =
         key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
     if (key->key() == Qt::Key_F7 && modifiers == Qt::NoModifier)
         return TableKey::Take;
+    if (key->matches(QKeySequence::Undo))
+        return TableKey::Undo;
+    if (key->matches(QKeySequence::Redo))
+        return TableKey::Redo;
     if (key->key() == Qt::Key_Z && modifiers == Qt::ControlModifier)
         return TableKey::Undo;
     if ((key->key() == Qt::Key_Z && modifiers == (Qt::ControlModifier | Qt::ShiftModifier)) ||
@@ -328,7 +333,7 @@ void TableUndo::showFieldMenu(QWidget* control, QLineEdit* edit, const QPoint& a
     for (const auto& move : moves) {
         QAction* item = menu->findChild<QAction*>(QLatin1String(move.name));
         if (item)
-            item->disconnect();
+            item->disconnect(edit); // from the field's own undo or redo
         else
             menu->insertAction(before, item = new QAction(menu));
         item->setText(move.text(move.step));
