@@ -16,7 +16,8 @@ namespace {
 enum class Leave
 {
     Tab,
-    Click,    // on the row's code field
+    Click, // on the row's code field
+    Enter,
     WriteKey, // F9, answered "Да"
     None,     // the keys come while the field is still being typed in
 };
@@ -69,6 +70,9 @@ const Case Cases[] = {
     {10, false, "1", Leave::None, "ZZY", Ends::First, "1", 0x01, false},
     {11, false, "99", Leave::Tab, "ZZ", Ends::Before, "99", 0x00, true},
     {12, false, "", Leave::Click, "", Ends::Typed, "", 0x00, true},
+    // Fields typed over a second time, each from what its first case left.
+    {3, true, "пер", Leave::Enter, "ZY", Ends::Typed, "Переключение", 0x02, false},
+    {4, false, "99", Leave::Enter, "Z", Ends::First, "99", 0x00, true},
 };
 
 QLineEdit* codeField(TForm1& window, int n)
@@ -175,6 +179,9 @@ TEST_F(ShownUndo, TypedTextsComeBackByUndoAndRedoAndTheWriteSendsWhatIsShown)
         switch (c.leave) {
         case Leave::Tab:
             press(Qt::Key_Tab);
+            break;
+        case Leave::Enter:
+            press(Qt::Key_Return);
             break;
         case Leave::Click:
             clickThroughWindow(codeField(*window, c.output));
