@@ -5,11 +5,14 @@
 #include "SimWindow.h"
 
 #include "RowMarks.h"
+#include "StatusText.h"
+#include "TableUndo.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -286,6 +289,39 @@ TEST_F(ShownUndo, AFieldsMenuOffersTheTablesUndoAndRedoByName)
     undo->trigger();
     menu->close();
     EXPECT_EQ(code->text(), QString("xxxxA222"));
+}
+
+// Whether leaving asks looks at what would be stored: "99" and "98" both store time 00. A table
+// file holds neither text, so after a save and a load the field is empty, still marked.
+TEST_F(ShownUndo, WhatCountsIsWhatWouldBeStored)
+{
+    startRead();
+    QTemporaryDir dir;
+    const QString file = dir.filePath("t.rctable");
+    window->chooseTableFile = [&](QWidget*, TableFileChoice, const QString&) { return file; };
+    ComboBox* box = window->ComboBox16; // output 04's time
+    typeInto(box, "99");
+    press(Qt::Key_Tab);
+    EXPECT_TRUE(window->undo().unkept());
+    stored[3][3] = 0x00;
+    ASSERT_TRUE(writeStores());
+    EXPECT_FALSE(window->undo().unkept());
+    typeInto(box, "98");
+    press(Qt::Key_Tab);
+    EXPECT_FALSE(window->undo().unkept());
+    press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(box->currentText(), QString("99"));
+
+    window->MenuItem1->trigger();
+    ASSERT_TRUE(waitForStatus(StatusText::tableSaved(file)));
+    typeInto(box, "7");
+    press(Qt::Key_Tab);
+    window->MenuItem2->trigger();
+    ASSERT_TRUE(waitForStatus(StatusText::tableLoaded(file)));
+    EXPECT_EQ(box->currentText(), QString());
+    EXPECT_TRUE(window->marks().isMarkedUnselected(box));
+    EXPECT_FALSE(window->undo().unkept());
+    ASSERT_TRUE(writeStores());
 }
 
 } // namespace
