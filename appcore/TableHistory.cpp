@@ -1,6 +1,38 @@
 #include "TableHistory.h"
 
-void TableHistory::record(const rc::Table& now, const QString& what, bool keptBefore)
+bool ShownRows::sameField(const ShownRows& other, int output, rc::RowField field) const
+{
+    const auto row = static_cast<std::size_t>(output - 1);
+    switch (field) {
+    case rc::RowField::Code:
+        return table[row].code == other.table[row].code;
+    case rc::RowField::Action:
+        return table[row].action == other.table[row].action && actions[row] == other.actions[row];
+    case rc::RowField::Time:
+        return table[row].time == other.table[row].time && times[row] == other.times[row];
+    }
+    return true;
+}
+
+void ShownRows::takeField(const ShownRows& other, int output, rc::RowField field)
+{
+    const auto row = static_cast<std::size_t>(output - 1);
+    switch (field) {
+    case rc::RowField::Code:
+        table[row].code = other.table[row].code;
+        break;
+    case rc::RowField::Action:
+        table[row].action = other.table[row].action;
+        actions[row] = other.actions[row];
+        break;
+    case rc::RowField::Time:
+        table[row].time = other.table[row].time;
+        times[row] = other.times[row];
+        break;
+    }
+}
+
+void TableHistory::record(const ShownRows& now, const QString& what, bool keptBefore)
 {
     if (now == current())
         return;
@@ -19,7 +51,7 @@ std::optional<TableHistory::Move> TableHistory::undo(bool keptNow)
     m_states[m_current].kept = keptNow;
     const QString what = m_states[m_current].what;
     --m_current;
-    return Move{m_states[m_current].table, what, m_states[m_current].kept};
+    return Move{m_states[m_current].rows, what, m_states[m_current].kept};
 }
 
 std::optional<TableHistory::Move> TableHistory::redo(bool keptNow)
@@ -28,5 +60,5 @@ std::optional<TableHistory::Move> TableHistory::redo(bool keptNow)
         return std::nullopt;
     m_states[m_current].kept = keptNow;
     ++m_current;
-    return Move{m_states[m_current].table, m_states[m_current].what, m_states[m_current].kept};
+    return Move{m_states[m_current].rows, m_states[m_current].what, m_states[m_current].kept};
 }

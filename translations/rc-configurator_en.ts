@@ -1518,6 +1518,22 @@ rc-configurator@example.org
         <source>код с пульта в выходе %1</source>
         <translation>code from the remote in output %1</translation>
     </message>
+    <message>
+        <source>Отменить</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>Отменить: %1</source>
+        <translation>Undo: %1</translation>
+    </message>
+    <message>
+        <source>Повторить</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>Повторить: %1</source>
+        <translation>Redo: %1</translation>
+    </message>
 </context>
 <context>
     <name>Teller</name>

@@ -67,6 +67,14 @@ void ComboBox::setItemsKeepingText(const QStringList& items)
     lineEdit()->setCursorPosition(cursor);
 }
 
+void ComboBox::setShown(int index, const QString& text)
+{
+    setItemIndex(index);
+    if (currentText() != text)
+        setEditText(text);
+    emit noSelectionShownChanged();
+}
+
 bool ComboBox::showsNoSelection() const
 {
     return currentIndex() == rc::NoSelection && !m_editing;

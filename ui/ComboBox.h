@@ -24,9 +24,17 @@ public:
     // stays shown with none selected when the list no longer has it.
     void setItemsKeepingText(const QStringList& items);
 
+    // Shows text with item index selected, or none for an index outside the list: what the
+    // field showed once, brought back as it was.
+    void setShown(int index, const QString& text);
+
     // No item is selected and the person is not typing in the field: what it shows will not be
     // taken as an item.
     bool showsNoSelection() const;
+    // The person has typed in the field since the focus came or editing last ended.
+    bool isEditing() const { return m_editing; }
+    // Ends the typing as leaving the field does (editingEnded), if there is any.
+    void endEditing();
 
     // Called each time the list is about to drop down, before it shows.
     std::function<void()> OnDropDown;
@@ -46,7 +54,6 @@ protected:
 
 private:
     void handleTextEdited(const QString& text);
-    void endEditing();
 
     bool m_typing = false;  // the key being handled types a character
     bool m_editing = false; // typed in since the focus came or editing last ended

@@ -1,8 +1,10 @@
 // The window's side of the table edits: each change of the rows becomes a named step that Ctrl+Z
-// takes back and Ctrl+Shift+Z or Ctrl+Y does again, from any control; a field that still has
-// typing of its own to undo takes the keys first, as in any editor. A control that the last
-// comparison marked takes the receiver's value by F7 or from its context menu. Whether the rows
-// are kept somewhere decides whether leaving asks first.
+// takes back and Ctrl+Shift+Z or Ctrl+Y does again, from any control and from the row fields'
+// context menus. A step holds what the fields show: the typing in a field becomes one step, with
+// the text as it stands, when the field is left (Tab, a click elsewhere, Enter, a command's key),
+// and Ctrl+Z in a field being typed in takes that typing back as one step. A control that the
+// last comparison marked takes the receiver's value by F7 or from its context menu. Whether the
+// rows are kept somewhere decides whether leaving asks first.
 #pragma once
 
 #include "FormRows.h"
@@ -14,8 +16,11 @@
 #include <functional>
 #include <optional>
 
+class ComboBox;
 class QAction;
+class QLineEdit;
 class QMenu;
+class QPoint;
 class RowMarks;
 
 class TableUndo : public QObject
@@ -30,9 +35,13 @@ public:
     // Catches the keys and the context menu of control and its children.
     void watch(QWidget* control);
 
-    // Typing in the code fields becomes one step for each field that changed since its last
-    // step; the field's own undo history then starts afresh. Called before any command runs.
+    // Typing in the row fields becomes one step for each field that changed since its last
+    // step; a selector being typed in ends its typing as on leaving. Called before any command
+    // runs.
     void commitTyping();
+
+    // What the rows show now.
+    ShownRows shown() const;
 
     // While one lives, the rows are set by the window (a read, a load, a learned code): the
     // selectors' changes are no steps of their own, the window names the step once it is done.
@@ -53,7 +62,7 @@ public:
     };
     // The rows changed from before by what the window did: the typing that before holds is
     // committed first, then the change is one step named what.
-    void changed(const rc::Table& before, const QString& what);
+    void changed(const ShownRows& before, const QString& what);
 
     void receiverHolds(const rc::Table& table) { m_edits.receiverHolds(table); }
     void fileHolds(const rc::Table& table) { m_edits.fileHolds(table); }
@@ -82,10 +91,17 @@ protected:
 private:
     // The row control that watched is or belongs to (a selector's line edit), or nothing.
     QWidget* rowControl(QObject* watched) const;
-    void selectorChanged(int output, bool action);
-    void commitTyping(const rc::Table& rows);
+    void selectorChanged(ComboBox* box);
+    // Each field that rows shows otherwise than the history's current state becomes a step.
+    void record(const ShownRows& rows);
     void show(const std::optional<TableHistory::Move>& step, QString (*said)(const QString& step));
+    // The port selector's own typing takes the keys first, as in any editor.
     bool fieldKeys(QObject* watched, bool undo);
+    // The row field's own context menu, its undo and redo the table's.
+    void showFieldMenu(QWidget* control, QLineEdit* edit, const QPoint& at);
+    // The menu's undo and redo items, named by the step ("Отменить: выбор времени выхода 05").
+    static QString undoItem(const QString& step);
+    static QString redoItem(const QString& step);
 
     FormRows& m_rows;
     RowMarks& m_marks;

@@ -461,7 +461,7 @@ void TForm1::loadTableFile(const QString& path)
                        StatusText::tableRefused(path, read.line), MB_ICONERROR);
         return;
     }
-    const rc::Table before = rc::tableOf(*m_rows);
+    const ShownRows before = m_undo->shown();
     {
         const TableUndo::Applying applying(*m_undo);
         rc::fillRows(*m_rows, read.table);
@@ -482,7 +482,7 @@ void TForm1::BComPort1RxChar(TBComPort*, int Count)
     RxChunk = BComPort1->Read(Count);
     // While a comparison waits, a reply is compared with the rows instead of filling them.
     const rc::ReplyUse use = m_readWatch->comparing() ? rc::ReplyUse::Hold : rc::ReplyUse::Apply;
-    const rc::Table before = rc::tableOf(*m_rows);
+    const ShownRows before = m_undo->shown();
     rc::ReceiveResult result;
     {
         const TableUndo::Applying applying(*m_undo);

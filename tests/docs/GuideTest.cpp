@@ -43,8 +43,8 @@ std::vector<Text> readTranslationSource(const QString& path)
 // Contexts that hold no message of a box: the box's buttons, the application's name, the port
 // list's descriptions, the status line's own texts (they repeat the boxes or say what was done)
 // the console program (its manual page explains it), the words for what a file is, which
-// only fill in the file-safety sentence, and the names of the table's steps with the menu item
-// that takes the receiver's value.
+// only fill in the file-safety sentence, and the names of the table's steps with the field menus'
+// items (undo, redo, the receiver's value).
 const QSet<QString> OtherContexts = {"MessageBox", "StartUp", "PortInfo",  "StatusText", "Teller",
                                      "RowMarks",   "Cli",     "FileKinds", "TableUndo"};
 

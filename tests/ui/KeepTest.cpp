@@ -185,7 +185,7 @@ TEST_F(Keep, RowsKeptSomewhereLeaveWithoutAQuestion)
 }
 
 // F5 by mistake after typing: Ctrl+Z brings the typed codes back, Ctrl+Y the read again; a field
-// with typing of its own takes the keys first; a load is a step too.
+// being typed in takes back its typing first; a load is a step too.
 TEST_F(Keep, AReadAfterTypingIsTakenBackWithCtrlZAndDoneAgainWithCtrlY)
 {
     startWithTableFile();
@@ -219,7 +219,8 @@ TEST_F(Keep, AReadAfterTypingIsTakenBackWithCtrlZAndDoneAgainWithCtrlY)
         EXPECT_EQ(window->undo().unkept(), keys[i].unkept);
     }
 
-    // The field's own typing first, then the table's step: the twelfth code typed.
+    // The field's typing first, taken back as a step of its own, then the table's step: the
+    // twelfth code typed.
     QLineEdit* field = window->Edit2;
     field->setFocus();
     QTest::keyClick(field, Qt::Key_End);
@@ -227,7 +228,7 @@ TEST_F(Keep, AReadAfterTypingIsTakenBackWithCtrlZAndDoneAgainWithCtrlY)
     ASSERT_EQ(field->text(), QString("xxxxA22"));
     QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(field->text(), QString("xxxxA222"));
-    EXPECT_EQ(status(), QString("Повторено: считывание из приёмника"));
+    EXPECT_EQ(status(), QString("Отменено: правка кода выхода 02"));
     QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(codes(*window), typed);
 

@@ -1,12 +1,14 @@
-// What the window's tests share: port lists to start the window with, showing it active, and
-// reading a selector's items.
+// What the window's tests share: port lists to start the window with, showing it active, typing,
+// and reading a selector's items.
 #pragma once
 
 #include "QtPrint.h"
 
 #include "BCPort.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QStringList>
 #include <QTest>
 #include <QWidget>
@@ -36,6 +38,17 @@ inline void showActive(QWidget& window)
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 10000));
+}
+
+// Types text as a person would, one key per character (Cyrillic included).
+inline void typeText(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &release);
+    }
 }
 
 // A selector's items, by their texts.

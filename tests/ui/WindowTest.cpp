@@ -37,17 +37,6 @@ template <typename T> T* child(QWidget& window, const QString& name)
     return window.findChild<T*>(name);
 }
 
-// Types text as a person would, one key per character (Cyrillic included).
-void typeText(QWidget* widget, const QString& text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &release);
-    }
-}
-
 QStringList actionItems()
 {
     return {"Включение", "Выключение", "Переключение"};
