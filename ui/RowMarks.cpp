@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPolygon>
 #include <QStringList>
+#include <QTransform>
 
 #include <algorithm>
 #include <vector>
@@ -299,7 +300,8 @@ bool RowMarks::eventFilter(QObject* watched, QEvent* event)
     QCoreApplication::sendEvent(watched, event);
     m_painting = nullptr;
     QPainter painter(widget);
-    painter.translate(-widget->mapTo(control, QPoint(0, 0)));
+    const QPoint origin = widget->mapTo(control, QPoint(0, 0));
+    painter.setTransform(QTransform::fromTranslate(-origin.x(), -origin.y()));
     if (!found->second.difference.isEmpty())
         drawDifferenceMark(painter, control);
     if (!found->second.unselected.isEmpty())

@@ -265,9 +265,9 @@ TEST_F(Comparison, TheMarksSayWhatTheReceiverHolds)
 {
     start({"--no-pace", "--ignore-reads"});
     openPort();
+    const QString ownDescription = window->Edit4->accessibleDescription();
     window->Edit1->setText("xxxx12ab");
     window->Edit4->setText("xxxx12G4");
-    const QString ownDescription = window->Edit4->accessibleDescription();
     const rc::Table shown = rc::tableOf(window->rows());
     Table held = startRowsHeld();
     held[0] = {0x12, 0xAB, 0x00, 0x01}; // the same code in upper case
@@ -287,7 +287,9 @@ TEST_F(Comparison, TheMarksSayWhatTheReceiverHolds)
     const std::pair<QWidget*, QString> says[] = {
         {window->ComboBox2, "В приёмнике: 7 (вне списка)"},
         {window->ComboBox15, "В приёмнике: не выбрано (00)" + takeHint},
-        {window->Edit4, "В приёмнике: xxxx1234; код в окне записать нельзя" + takeHint},
+        {window->Edit4, "В приёмнике: xxxx1234; код в окне записать нельзя" + takeHint +
+                            "\nОшибочный код: последние четыре знака должны быть "
+                            "шестнадцатеричными цифрами (0–9, A–F)"},
         {window->ComboBox5, "В приёмнике: Переключение" + takeHint},
         {window->ComboBox17, "В приёмнике: 16" + takeHint},
     };
