@@ -1,8 +1,8 @@
 // An editable drop-down selector whose selection follows its text, as a list control's does:
 // a text equal to an item, blanks at either end aside, selects that item and shows it; any other
-// text leaves no item selected. Typed texts
-// are never added to the items. A typed beginning is completed to the first item it begins, in
-// either case, with the completed rest selected so that the next key replaces it.
+// text leaves no item selected. Typed texts are never added to the items. A typed beginning is
+// completed to the first item it begins, in either case, with the completed rest selected so
+// that the next key replaces it.
 #pragma once
 
 #include <QComboBox>

@@ -4,13 +4,13 @@
 // accessible description say what the receiver holds. Such a mark goes when its control next
 // changes (by hand, a learned code, a read, a load), or when the next comparison starts.
 // A selector that shows no item (a typed text that names none, a received byte outside the list)
-// carries a mark of its own, a dashed underline with a notched bottom left corner in another
-// colour, for as long as it selects nothing; its tooltip and description say what will be
+// carries a mark of its own, a dashed line along its bottom with a notched bottom left corner in
+// another colour, for as long as it selects nothing; its tooltip and description say what will be
 // written. A code field left on a code that the write would refuse carries a third, a red
 // zigzag along its bottom, until its code can be sent; its tooltip and description say why.
-// A selector's marks are drawn over its line edit too, so they show along the whole field. All of a
-// control's marks are read together. A marked control can take the receiver's value where the row
-// can hold it (F7 or its context menu, which the window offers); its tooltip says so.
+// A selector's marks are drawn over its line edit too, so they show along the whole field. All
+// of a control's marks are read together. A marked control can take the receiver's value where
+// the row can hold it (F7 or its context menu, which the window offers); its tooltip says so.
 #pragma once
 
 #include "Compare.h"

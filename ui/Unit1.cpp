@@ -284,6 +284,7 @@ void TForm1::SpeedButton3Click(QObject*)
         }
         m_readWatch->written();
         m_undo->receiverHolds(rc::tableOf(*m_rows));
+        m_comparedReply.clear(); // the receiver now holds the rows, not what was compared
         m_tell->note(StatusText::frameWritten(static_cast<int>(rc::FrameLength)));
     } else {
         m_tell->note(StatusText::writeCancelled());
@@ -465,6 +466,7 @@ void TForm1::loadTableFile(const QString& path)
     const rc::Table before = rc::tableOf(*m_rows);
     {
         const TableUndo::Applying applying(*m_undo);
+        const QScopedValueRollback filling(m_filling, true);
         rc::fillRows(*m_rows, read.table);
     }
     m_undo->changed(before, TableUndo::loadStep(path));
@@ -488,6 +490,7 @@ void TForm1::BComPort1RxChar(TBComPort*, int Count)
     rc::ReceiveResult result;
     {
         const TableUndo::Applying applying(*m_undo);
+        const QScopedValueRollback filling(m_filling, true);
         result = rc::receivePiece(RxBuffer, RxChunk, *m_rows, use);
     }
     if (result.replyApplied) {
@@ -526,7 +529,8 @@ void TForm1::handleReadTimeout(ReadWatch::Purpose purpose)
 
 void TForm1::handleDifferenceGone(int output, rc::RowField field)
 {
-    if (m_comparedReply.empty())
+    // A read or a load that fills the rows says what it did itself.
+    if (m_comparedReply.empty() || m_filling)
         return;
     const rc::Comparison now = rc::compareWithReply(rc::tableOf(*m_rows), m_comparedReply);
     const rc::OutputComparison& changed = now.at(static_cast<std::size_t>(output - 1));

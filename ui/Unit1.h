@@ -203,7 +203,8 @@ private:
     PortSelector* m_portSelector = nullptr;
     RowMarks* m_marks = nullptr;
     TableUndo* m_undo = nullptr;
-    std::string m_comparedReply;  // the last comparison's reply, until a read or the next one
+    std::string m_comparedReply;  // the last comparison's reply, until a read or a write
+    bool m_filling = false;       // a read or a load is filling the rows
     bool m_leaving = false;       // "Да" was answered: the close that follows does not ask
     bool m_sessionEnding = false; // the desktop session ends: nothing may hold it up
     QString m_lastTableFile;      // suggested by the next file dialog
