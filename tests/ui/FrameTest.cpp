@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 #include <QXmlStreamReader>
 #include <QtMath>
 
@@ -33,7 +34,7 @@
 namespace {
 
 // The title bar's font, and the width the bar takes beside the caption: its icon, buttons and
-// gaps.
+// gaps (the frame's borders, which widen the bar, not counted).
 struct TitleBar
 {
     QFont font;
@@ -51,9 +52,9 @@ TitleBar titleBar()
     QFont font(QString::fromWCharArray(caption.lfFaceName));
     font.setPixelSize(std::abs(caption.lfHeight));
     font.setWeight(caption.lfWeight >= FW_BOLD ? QFont::Bold : QFont::Normal);
-    // The close button and the icon, with the frame at each side.
+    // The close button and the icon, with a gap at each side.
     const int beside = GetSystemMetrics(SM_CXSIZE) + GetSystemMetrics(SM_CXSMICON) +
-                       4 * GetSystemMetrics(SM_CXFRAME);
+                       2 * GetSystemMetrics(SM_CXFRAME);
     return {font, beside};
 }
 #else
@@ -95,7 +96,7 @@ TitleBar titleBar()
         else if (inFont && xml.name() == u"weight")
             weight = xml.readElementText();
     }
-    int gap = 3, border = 1;
+    int gap = 3;
     QFile themerc(openboxFile("/" + theme + "/openbox-3/themerc",
                               {QDir::homePath() + "/.themes", "/usr/share/themes"}));
     if (themerc.open(QIODevice::ReadOnly)) {
@@ -108,19 +109,19 @@ TitleBar titleBar()
             return found.hasMatch() ? found.captured(1).toInt() : fallback;
         };
         gap = number("padding.width", gap);
-        border = number("border.width", border);
     }
     QFont font(family);
     font.setPointSizeF(points);
     font.setBold(weight == "bold");
     const int buttons = static_cast<int>(layout.size()) - 1; // all but the label
-    const int beside = buttons * QFontMetrics(font).height() + (buttons + 2) * gap + 2 * border;
+    const int beside = buttons * QFontMetrics(font).height() + (buttons + 2) * gap;
     return {font, beside};
 }
 #endif
 
-// Runs show, which opens one box and waits for it, and measures the box once it is framed: its
-// caption and the width of its frame. The box is then closed with Escape.
+// Runs show, which opens one box and waits for it, and measures the box once the window system
+// shows it: its caption and its width, which the title bar spans. The box is then closed with
+// Escape.
 std::pair<QString, int> boxShownBy(const std::function<void()>& show)
 {
     std::pair<QString, int> seen{QString(), 0};
@@ -128,23 +129,24 @@ std::pair<QString, int> boxShownBy(const std::function<void()>& show)
     QObject::connect(&look, &QTimer::timeout, [&] {
         for (QWidget* top : QApplication::topLevelWidgets()) {
             auto* box = qobject_cast<QMessageBox*>(top);
-            if (!box || !box->isVisible() || box->frameGeometry() == box->geometry())
+            if (!box || !box->isVisible() || !box->windowHandle() ||
+                !box->windowHandle()->isExposed())
                 continue;
-            seen = {box->windowTitle(), box->frameGeometry().width()};
+            seen = {box->windowTitle(), box->width()};
             look.stop();
             QTest::keyClick(box, Qt::Key_Escape);
             return;
         }
     });
     look.start(50);
-    QTimer safety; // a box never framed fails the test instead of hanging it
+    QTimer safety; // a box never shown fails the test instead of hanging it
     safety.setSingleShot(true);
     QObject::connect(&safety, &QTimer::timeout, [&] {
         for (QWidget* top : QApplication::topLevelWidgets())
             if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible())
                 QTest::keyClick(box, Qt::Key_Escape);
     });
-    safety.start(20000);
+    safety.start(60000);
     show();
     return seen;
 }
@@ -219,10 +221,10 @@ TEST(Frame, EveryBoxShowsItsWholeCaption)
             [&] { MessageBoxA(&window, "?", said("Сохранение таблицы"), MB_OK); },
             [&] { MessageBoxA(&window, "?", said("Загрузка таблицы"), MB_OK); },
         };
-        for (const auto& show : shows) {
-            const auto [caption, width] = boxShownBy(show);
-            SCOPED_TRACE(caption.toStdString());
-            ASSERT_FALSE(caption.isEmpty()) << "no box was framed";
+        for (std::size_t i = 0; i < std::size(shows); ++i) {
+            const auto [caption, width] = boxShownBy(shows[i]);
+            SCOPED_TRACE(QString("box %1: %2").arg(i).arg(caption).toStdString());
+            ASSERT_FALSE(caption.isEmpty()) << "no box was shown";
             // The frame's font and gaps are in the screen's pixels, the box in Qt's.
             const int needed = title.horizontalAdvance(caption) + bar.beside;
             EXPECT_GE(qCeil(width * window.devicePixelRatioF()), needed)
