@@ -168,6 +168,7 @@ void TForm1::connectHandlers()
         m_tell->fail(Failure{message, {}, {}});
     });
     connect(m_readWatch, &ReadWatch::timedOut, this, &TForm1::handleReadTimeout);
+    connect(m_marks, &RowMarks::differenceGone, this, &TForm1::handleDifferenceGone);
     for (int n = 1; n <= rc::OutputCount; ++n) {
         const RowControls& row = m_rows->row(n);
         connect(row.action, &ComboBox::editingEnded, this, [this, n, box = row.action] {
@@ -283,6 +284,7 @@ void TForm1::SpeedButton3Click(QObject*)
         }
         m_readWatch->written();
         m_undo->receiverHolds(rc::tableOf(*m_rows));
+        m_comparedReply.clear(); // the receiver now holds the rows, not what was compared
         m_tell->note(StatusText::frameWritten(static_cast<int>(rc::FrameLength)));
     } else {
         m_tell->note(StatusText::writeCancelled());
@@ -464,6 +466,7 @@ void TForm1::loadTableFile(const QString& path)
     const ShownRows before = m_undo->shown();
     {
         const TableUndo::Applying applying(*m_undo);
+        const QScopedValueRollback filling(m_filling, true);
         rc::fillRows(*m_rows, read.table);
     }
     m_undo->changed(before, TableUndo::loadStep(path));
@@ -483,21 +486,28 @@ void TForm1::BComPort1RxChar(TBComPort*, int Count)
     // While a comparison waits, a reply is compared with the rows instead of filling them.
     const rc::ReplyUse use = m_readWatch->comparing() ? rc::ReplyUse::Hold : rc::ReplyUse::Apply;
     const ShownRows before = m_undo->shown();
+    const bool unkept = m_undo->unkept();
     rc::ReceiveResult result;
     {
         const TableUndo::Applying applying(*m_undo);
+        const QScopedValueRollback filling(m_filling, true);
         result = rc::receivePiece(RxBuffer, RxChunk, *m_rows, use);
     }
     if (result.replyApplied) {
+        // Rows kept nowhere that the read replaced can still be brought back: the person is told.
+        const bool lost = unkept && m_undo->shown() != before;
         m_undo->changed(before, TableUndo::readStep());
         m_undo->receiverHolds(rc::tableOf(*m_rows));
+        m_comparedReply.clear();
         m_marks->clearAll(); // the rows now hold what the receiver holds
         const ReadWatch::Reply reply = m_readWatch->stopOnReply();
-        m_tell->note(StatusText::settingsRead(reply));
+        m_tell->note(lost ? StatusText::settingsReadOverUnkept(reply)
+                          : StatusText::settingsRead(reply));
     }
     if (result.replyHeld) {
         const ReadWatch::Reply reply = m_readWatch->stopOnReply();
         const rc::Comparison comparison = rc::compareWithReply(rc::tableOf(*m_rows), result.reply);
+        m_comparedReply = result.reply;
         m_marks->show(comparison);
         rc::TableRows held;
         rc::applySettingsReply(result.reply, held);
@@ -515,6 +525,21 @@ void TForm1::BComPort1RxChar(TBComPort*, int Count)
 void TForm1::handleReadTimeout(ReadWatch::Purpose purpose)
 {
     m_tell->note(StatusText::noAnswer(purpose));
+}
+
+void TForm1::handleDifferenceGone(int output, rc::RowField field)
+{
+    // A read or a load that fills the rows says what it did itself.
+    if (m_comparedReply.empty() || m_filling)
+        return;
+    const rc::Comparison now = rc::compareWithReply(rc::tableOf(*m_rows), m_comparedReply);
+    const rc::OutputComparison& changed = now.at(static_cast<std::size_t>(output - 1));
+    const bool stillDiffers = field == rc::RowField::Code     ? changed.codeDiffers
+                              : field == rc::RowField::Action ? changed.actionDiffers
+                                                              : changed.timeDiffers;
+    // Only a control that now holds the receiver's value changes what the status line says.
+    if (!stillDiffers)
+        m_tell->note(StatusText::compared(rc::differingOutputs(now), ReadWatch::Reply::OnTime));
 }
 
 void TForm1::handlePortClosed()
