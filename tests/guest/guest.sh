@@ -9,7 +9,7 @@
 #                                              file "$(guest_output NAME)" as it comes
 #   guest_wait NAME [SECONDS]                  waits for it to end, returns its status
 #   guest_wait_text NAME TEXT [SECONDS [COUNT]]  waits for COUNT lines (1) with TEXT in its output
-#   guest_signal NAME SIGNAL                   signals its process
+#   guest_signal NAME SIGNAL [all]             signals its command (all: every process of it)
 #   guest_plug, guest_pull                     plugs the adapter in, pulls it out (QMP)
 #   guest_wait_node PATH [gone] [SECONDS]      waits for a device node (udev settled) or its end
 #   guest_host_side                            the adapter's host side, a pseudo-terminal
@@ -56,7 +56,7 @@ $(tail -15 "$(guest_session)/console.log" 2>/dev/null)"
 # One QMP command (JSON); prints the answer ({"return": ...}) or fails with QMP's error. One
 # client at a time: QMP's socket takes one.
 guest_qmp() {
-    local command=$1 session line answer= lock
+    local command=$1 session line answer='' lock
     session=$(guest_session) || return 1
     exec {lock}>"$session/qmp.lock"
     flock -w 60 "$lock" || { exec {lock}>&-; guest_fail "QMP is held by another command"; return 1; }
@@ -142,7 +142,9 @@ guest_submit() {
     {
         echo 'echo $$ >"$0.pid"'
         echo 'cd /tmp'
-        echo "exec timeout -k 5 $seconds ${user:+runuser -u $user -- }bash /rc/spool/${job##*/}.sh"
+        # bash -c runs a simple command in its own process (it execs it): a signal to the job
+        # reaches the program itself.
+        echo "exec timeout -k 5 $seconds ${user:+runuser -u $user -- }bash -c \"\$(cat /rc/spool/${job##*/}.sh)\""
     } >"$job.job"
     echo "$seconds" >"$job.seconds"
     mv "$job.job" "$job.cmd"
@@ -185,15 +187,23 @@ $(cat "$job.out" 2>/dev/null)" || return 1
     done
 }
 
+# The signal goes to the command, down the job's processes from its timeout (timeout itself
+# would pass it on to its whole process group: a second Ctrl+C to the program) while each has
+# one child. ALL: to the timeout, which ends them all.
 guest_signal() {
     local name=$1 signal=$2 pid
     pid=$(cat "$(guest_job "$name").run.pid" 2>/dev/null) || guest_fail "the job $name has not started" ||
         return 1
-    guest_run -t 10 "kill -$signal $pid"
+    if [ "${3:-}" = all ]; then
+        guest_run -t 10 "kill -$signal $pid"
+    else
+        guest_run -t 10 "p=$pid; while c=\$(pgrep -P \$p) && [ \$(wc -l <<<\"\$c\") -eq 1 ]; do p=\$c; done
+            kill -$signal \$p"
+    fi
 }
 
 guest_run() {
-    local name seconds=120 args=("$@")
+    local name
     name=run-$BASHPID-$RANDOM$RANDOM
     guest_start "$name" "$@" || return 1
     local status=0
@@ -203,7 +213,7 @@ guest_run() {
 }
 
 guest_wait_node() {
-    local path=$1 gone= seconds=30
+    local path=$1 gone='' seconds=30
     shift
     if [ "${1:-}" = gone ]; then
         gone=1
@@ -260,7 +270,7 @@ guest_sim_stop() {
 guest_cleanup() {
     local name
     for name in "${guest_jobs[@]}"; do
-        [ -e "$(guest_job "$name").status" ] || guest_signal "$name" TERM >/dev/null 2>&1 || true
+        [ -e "$(guest_job "$name").status" ] || guest_signal "$name" TERM all >/dev/null 2>&1 || true
     done
     guest_pull >/dev/null 2>&1 || true
     guest_sim_stop
