@@ -1,6 +1,7 @@
 # The driver of the booted guest, sourced by the guest suite's tests and by tests/guest/session.
-# RC_GUEST_SESSION names the session's folder: QEMU's process id (qemu.pid), its console
-# (console.sock, its log console.log) and QMP (qmp.sock) on unix sockets, and share/, the folder
+# RC_GUEST_SESSION names the session's folder: QEMU's process id (qemu.pid), the log of its
+# console (console.log), the folder of its unix sockets (named in sockets: a short path in /tmp,
+# as a socket's path is short), console.sock and qmp.sock, and share/, the folder
 # the guest mounts at /rc, whose spool/ the guest's agent takes commands from. Every wait has a
 # deadline; a command in the guest runs under timeout, and its process can be signalled by id.
 #   guest_run [-t SECONDS] [-u USER] COMMAND   runs the bash command line in the guest, prints its
@@ -40,11 +41,18 @@ guest_job() {
 }
 
 # QEMU's process, when it is the one this session started.
+guest_qmp_socket() {
+    local sockets
+    sockets=$(cat "$(guest_session)/sockets" 2>/dev/null) || return 1
+    echo "$sockets/qmp.sock"
+}
+
 guest_qemu_pid() {
-    local session pid
+    local session pid socket
     session=$(guest_session) || return 1
     pid=$(cat "$session/qemu.pid" 2>/dev/null) || return 1
-    tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -qF -- "$session/qmp.sock" || return 1
+    socket=$(guest_qmp_socket) || return 1
+    tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -qF -- "$socket" || return 1
     echo "$pid"
 }
 
@@ -56,11 +64,12 @@ $(tail -15 "$(guest_session)/console.log" 2>/dev/null)"
 # One QMP command (JSON); prints the answer ({"return": ...}) or fails with QMP's error. One
 # client at a time: QMP's socket takes one.
 guest_qmp() {
-    local command=$1 session line answer='' lock
+    local command=$1 session line answer='' lock socket
     session=$(guest_session) || return 1
+    socket=$(guest_qmp_socket) || guest_fail "no QMP socket: the session has not started" || return 1
     exec {lock}>"$session/qmp.lock"
     flock -w 60 "$lock" || { exec {lock}>&-; guest_fail "QMP is held by another command"; return 1; }
-    coproc qmp { exec timeout 60 socat - "UNIX-CONNECT:$session/qmp.sock" 2>&1; }
+    coproc qmp { exec timeout 60 socat - "UNIX-CONNECT:$socket" 2>&1; }
     local out=${qmp[1]} in=${qmp[0]} pid=$qmp_PID sent=0
     printf '%s\n' '{"execute": "qmp_capabilities"}' >&"$out"
     while IFS= read -r -t 30 line <&"$in"; do
