@@ -27,9 +27,34 @@ QByteArray native(const QString& path)
     return QFile::encodeName(path);
 }
 
+// The errors a person meets with files in the program's own words, in the interface language;
+// the system's words (English where its own translations are not installed) for the rest.
 QString systemWord(int error)
 {
-    return qt_error_string(error);
+    switch (error) {
+    case ENOENT:
+        return QCoreApplication::translate("SystemWords", "такого файла или папки нет");
+    case ENOTDIR:
+        return QCoreApplication::translate("SystemWords", "часть пути — не папка");
+    case EISDIR:
+        return QCoreApplication::translate("SystemWords", "это папка");
+    case EACCES:
+    case EPERM:
+        return QCoreApplication::translate("SystemWords", "нет прав");
+    case ENOSPC:
+    case EDQUOT:
+        return QCoreApplication::translate("SystemWords", "на диске нет места");
+    case EROFS:
+        return QCoreApplication::translate("SystemWords", "диск только для чтения");
+    case ENAMETOOLONG:
+        return QCoreApplication::translate("SystemWords", "слишком длинное имя");
+    case ELOOP:
+        return QCoreApplication::translate("SystemWords", "ссылки в пути идут по кругу");
+    case EIO:
+        return QCoreApplication::translate("SystemWords", "ошибка ввода-вывода");
+    default:
+        return qt_error_string(error);
+    }
 }
 
 FileKind kindOf(mode_t mode)

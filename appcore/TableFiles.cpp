@@ -44,11 +44,17 @@ TableFileResult probeTableFile(const QString& path)
     if (const QString refusal = replaceRefusal(path); !refusal.isEmpty())
         return failed(refusal);
     QSaveFile probe(path);
-    if (!probe.open(QIODevice::WriteOnly))
+    if (!probe.open(QIODevice::WriteOnly)) {
+        // The two faults a person makes in naming the folder, in the program's own words.
+        const QFileInfo folder(QFileInfo(path).absolutePath());
+        const QString why =
+            !folder.exists() ? QCoreApplication::translate("SystemWords", "такой папки нет")
+            : !folder.isDir() ? QCoreApplication::translate("SystemWords", "это не папка")
+                              : probe.errorString();
         return failed(
             QCoreApplication::translate("TableFiles", "не удалось создать файл в папке %1 (%2)")
-                .arg(shownText(QDir::toNativeSeparators(QFileInfo(path).absolutePath())),
-                     probe.errorString()));
+                .arg(shownText(QDir::toNativeSeparators(folder.filePath())), why));
+    }
     probe.cancelWriting();
     return succeeded();
 }

@@ -11,6 +11,7 @@
 #include "Messages.h"
 #include "PortInfo.h"
 #include "PortWatch.h"
+#include "ShownText.h"
 #include "Station.h"
 #include "System.h"
 #include "TableFiles.h"
@@ -25,6 +26,7 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSet>
 #include <QTimer>
 
 #include <algorithm>
@@ -128,6 +130,37 @@ struct PortNode
 bool devicePath(const QString& port)
 {
     return port.contains(QLatin1Char('/')) || port.contains(QLatin1Char('\\'));
+}
+
+// The program's own words of text in capitals; the outside names it holds stay as they are: in
+// capitals they would name another file, port or unit.
+QString loudText(const QString& text, QStringList kept)
+{
+    kept.removeAll(QString());
+    // The longest first, where one name begins another.
+    std::sort(kept.begin(), kept.end(),
+              [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    QString loud;
+    for (qsizetype at = 0; at < text.size();) {
+        qsizetype found = text.size();
+        qsizetype length = 0;
+        for (const QString& name : kept) {
+            const qsizetype where = text.indexOf(name, at);
+            if (where >= 0 && where < found) {
+                found = where;
+                length = name.size();
+            }
+        }
+        loud += text.mid(at, found - at).toUpper() + text.mid(found, length);
+        at = found + length;
+    }
+    return loud;
+}
+
+// A port as the person reads it: its controls, a line break too, written as \xNN.
+QString shownPort(const QString& name)
+{
+    return shownText(QDir::toNativeSeparators(name));
 }
 
 // A station as the loop sees it: waiting for its port, programming a unit, or done with the unit
@@ -257,6 +290,13 @@ PortNode BenchLoop::nodeOf(const QString& name) const
 
 QStringList BenchLoop::newUsbPorts(const QStringList& listed)
 {
+    // A device is one station, whatever names reach it: those taken by a unit in hand or done,
+    // and the first of the new ones.
+    QSet<QString> taken;
+    for (const auto& state : m_stations) {
+        if (state->phase != StationState::Phase::Waiting)
+            taken.insert(systemDeviceOf(state->station->name()));
+    }
     QStringList fresh;
     for (const QString& name : listed) {
         if (m_before.contains(name))
@@ -264,8 +304,13 @@ QStringList BenchLoop::newUsbPorts(const QStringList& listed)
         const auto station = std::find_if(m_stations.begin(), m_stations.end(), [&](const auto& s) {
             return s->station->name() == name;
         });
-        if (station == m_stations.end() || (*station)->phase == StationState::Phase::Waiting)
-            fresh << name;
+        if (station != m_stations.end() && (*station)->phase != StationState::Phase::Waiting)
+            continue;
+        const QString device = systemDeviceOf(name);
+        if (taken.contains(device))
+            continue;
+        taken.insert(device);
+        fresh << name;
     }
     QStringList usb;
     if (fresh.isEmpty())
@@ -322,10 +367,11 @@ bool BenchLoop::busy() const
 void BenchLoop::sayWaiting(const QString& name) const
 {
     // On standard error: the results alone go to standard output.
-    writeError((name.isEmpty() ? QCoreApplication::translate("Cli", "Жду новый USB-порт…")
-                               : QCoreApplication::translate("Cli", "Жду приёмник на %1…")
-                                     .arg(QDir::toNativeSeparators(name))) +
-               QLatin1Char('\n'));
+    writeError(
+        (name.isEmpty()
+             ? QCoreApplication::translate("Cli", "Жду новый USB-порт…")
+             : QCoreApplication::translate("Cli", "Жду приёмник на %1…").arg(shownPort(name))) +
+        QLatin1Char('\n'));
 }
 
 void BenchLoop::look()
@@ -394,12 +440,18 @@ void BenchLoop::report(StationState& state, const UnitResult& unit)
     const QString result = failure.isEmpty()
                                ? QCoreApplication::translate("Cli", "готово")
                                : QCoreApplication::translate("Cli", "не готово: %1").arg(failure);
-    // A failure is said in capitals, but the port and the serial number stay as they are: in
-    // capitals they would name another device.
-    const QString line = QStringLiteral("%1 %2 %3 %4")
-                             .arg(now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), name,
-                                  state.serial.isEmpty() ? QStringLiteral("-") : state.serial,
-                                  failure.isEmpty() ? result : result.toUpper());
+    // A failure is said in capitals, but the port, the serial number and the files named stay
+    // as they are.
+    const QString shownSerial =
+        state.serial.isEmpty() ? QStringLiteral("-") : shownText(state.serial);
+    const QString line =
+        QStringLiteral("%1 %2 %3 %4")
+            .arg(now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), shownPort(name), shownSerial,
+                 failure.isEmpty()
+                     ? result
+                     : loudText(shownText(result),
+                                QStringList{shownPort(name), shownText(state.serial)} +
+                                    unit.outside));
     const QString time = now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODate);
     // The log first: a terminal that has gone (a closed pipe) must not cost the unit its row.
     QStringList row{time, name, state.serial, result};
@@ -466,7 +518,7 @@ void BenchLoop::writeSummary() const
     if (m_stations.size() > 1) {
         for (const auto& state : m_stations)
             writeOut(QCoreApplication::translate("Cli", "%1 — готово: %2, не готово: %3")
-                         .arg(state->station->name())
+                         .arg(shownPort(state->station->name()))
                          .arg(state->done)
                          .arg(state->failed) +
                      QLatin1Char('\n'));
@@ -493,7 +545,7 @@ ExitStatus BenchLoop::run()
         m_loop.exec();
     m_looks.stop();
     // After a second Ctrl+C the units still in hand are not done, and told so at once.
-    const UnitResult interrupted{QCoreApplication::translate("Cli", "прервано"), QString()};
+    const UnitResult interrupted{QCoreApplication::translate("Cli", "прервано"), QString(), {}};
     for (const auto& state : m_stations) {
         if (state->phase == StationState::Phase::Busy)
             report(*state, interrupted);
@@ -524,6 +576,14 @@ ExitStatus BenchLoop::run()
 ExitStatus runBenchLoop(const CliArguments& arguments, const Interrupt& interrupt,
                         const rc::Table& table, const BenchPorts& ports)
 {
+    // Two stations on one device would write one receiver twice and count it twice.
+    QStringList devices;
+    for (const QString& port : arguments.ports) {
+        const QString device = systemDeviceOf(port);
+        if (devices.contains(device))
+            throw CliFailure{ExitBadInput, refusalLine(portNamedTwice(port))};
+        devices << device;
+    }
     // Rows appended to the table file would spoil it for the next run.
     if (!arguments.logFile.isEmpty() && sameFile(arguments.logFile, arguments.file))
         throw CliFailure{ExitBadInput,

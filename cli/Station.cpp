@@ -6,11 +6,13 @@
 #include "Console.h"
 #include "Messages.h"
 #include "ReceiverLink.h"
+#include "ShownText.h"
 #include "Steps.h"
 #include "Trace.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QMetaObject>
@@ -43,8 +45,7 @@ void pause(std::chrono::milliseconds time, const Interrupt& interrupt)
 
 void StationWorker::program(const QString& serial)
 {
-    const UnitResult unit = programUnit(serial);
-    emit programmed(unit.failure, unit.backup);
+    emit programmed(programUnit(serial));
 }
 
 UnitResult StationWorker::programUnit(const QString& serial)
@@ -75,6 +76,8 @@ UnitResult StationWorker::programUnit(const QString& serial)
             const QString path = freeBackupPath(arguments.backupDir,
                                                 backupFileName(QDateTime::currentDateTimeUtc(),
                                                                serial.isEmpty() ? m_name : serial));
+            unit.outside << shownText(QDir::toNativeSeparators(path))
+                         << shownText(QDir::toNativeSeparators(arguments.backupDir));
             saveTableText(path, old);
             unit.backup = QFileInfo(path).fileName();
         }
@@ -99,10 +102,7 @@ Station::Station(const QString& name, StationShare& share, QObject* parent)
     m_thread.setObjectName(QStringLiteral("station ") + name);
     m_worker->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
-    connect(m_worker, &StationWorker::programmed, this,
-            [this](const QString& failure, const QString& backup) {
-                emit programmed(UnitResult{failure, backup});
-            });
+    connect(m_worker, &StationWorker::programmed, this, &Station::programmed);
     m_thread.start();
 }
 
