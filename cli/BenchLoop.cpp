@@ -47,6 +47,12 @@ namespace {
 constexpr std::chrono::milliseconds LookInterval{500};
 constexpr std::chrono::milliseconds StopTime{1000};
 
+// A port or file as the person reads it: its controls, a line break too, written as \xNN.
+QString shownPath(const QString& name)
+{
+    return shownText(QDir::toNativeSeparators(name));
+}
+
 QByteArray firstLine(QByteArray bytes)
 {
     if (const qsizetype end = bytes.indexOf('\n'); end >= 0)
@@ -71,11 +77,10 @@ public:
         if (begun.fault == PlainRead::Fault::NotPlain)
             fail(begun.why);
         if (begun.done() && !begun.bytes.isEmpty() && firstLine(begun.bytes) != headerLine)
-            throw CliFailure{
-                ExitBadInput,
-                QCoreApplication::translate(
-                    "Cli", "Журнал %1 начинается не с заголовка «%2» этого запуска")
-                    .arg(QDir::toNativeSeparators(m_path), QString::fromUtf8(headerLine))};
+            throw CliFailure{ExitBadInput,
+                             QCoreApplication::translate(
+                                 "Cli", "Журнал %1 начинается не с заголовка «%2» этого запуска")
+                                 .arg(shownPath(m_path), QString::fromUtf8(headerLine))};
         if (QString why; !openPlainForAppend(m_file, why))
             fail(why);
         if (m_file.size() == 0)
@@ -96,7 +101,7 @@ private:
     {
         throw CliFailure{ExitFileNotWritten,
                          QCoreApplication::translate("Cli", "Журнал %1 не записан: %2")
-                             .arg(QDir::toNativeSeparators(m_path), why)};
+                             .arg(shownPath(m_path), why)};
     }
 
     QString m_path; // m_file, opened by its handle, no longer holds it
@@ -155,12 +160,6 @@ QString loudText(const QString& text, QStringList kept)
         at = found + length;
     }
     return loud;
-}
-
-// A port as the person reads it: its controls, a line break too, written as \xNN.
-QString shownPort(const QString& name)
-{
-    return shownText(QDir::toNativeSeparators(name));
 }
 
 // A station as the loop sees it: waiting for its port, programming a unit, or done with the unit
@@ -370,7 +369,7 @@ void BenchLoop::sayWaiting(const QString& name) const
     writeError(
         (name.isEmpty()
              ? QCoreApplication::translate("Cli", "Жду новый USB-порт…")
-             : QCoreApplication::translate("Cli", "Жду приёмник на %1…").arg(shownPort(name))) +
+             : QCoreApplication::translate("Cli", "Жду приёмник на %1…").arg(shownPath(name))) +
         QLatin1Char('\n'));
 }
 
@@ -446,11 +445,11 @@ void BenchLoop::report(StationState& state, const UnitResult& unit)
         state.serial.isEmpty() ? QStringLiteral("-") : shownText(state.serial);
     const QString line =
         QStringLiteral("%1 %2 %3 %4")
-            .arg(now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), shownPort(name), shownSerial,
+            .arg(now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), shownPath(name), shownSerial,
                  failure.isEmpty()
                      ? result
                      : loudText(shownText(result),
-                                QStringList{shownPort(name), shownText(state.serial)} +
+                                QStringList{shownPath(name), shownText(state.serial)} +
                                     unit.outside));
     const QString time = now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODate);
     // The log first: a terminal that has gone (a closed pipe) must not cost the unit its row.
@@ -518,7 +517,7 @@ void BenchLoop::writeSummary() const
     if (m_stations.size() > 1) {
         for (const auto& state : m_stations)
             writeOut(QCoreApplication::translate("Cli", "%1 — готово: %2, не готово: %3")
-                         .arg(shownPort(state->station->name()))
+                         .arg(shownPath(state->station->name()))
                          .arg(state->done)
                          .arg(state->failed) +
                      QLatin1Char('\n'));
@@ -588,7 +587,7 @@ ExitStatus runBenchLoop(const CliArguments& arguments, const Interrupt& interrup
     if (!arguments.logFile.isEmpty() && sameFile(arguments.logFile, arguments.file))
         throw CliFailure{ExitBadInput,
                          QCoreApplication::translate("Cli", "Журнал %1 — это сам файл таблицы")
-                             .arg(QDir::toNativeSeparators(arguments.logFile))};
+                             .arg(shownPath(arguments.logFile))};
     // The backup folder is tried once before the first unit, so that no unit waits for it.
     if (!arguments.backupDir.isEmpty()) {
         const QString probe = QDir(arguments.backupDir).filePath(QStringLiteral("probe.rctable"));
@@ -596,7 +595,7 @@ ExitStatus runBenchLoop(const CliArguments& arguments, const Interrupt& interrup
             throw CliFailure{
                 ExitFileNotWritten,
                 QCoreApplication::translate("Cli", "Папка %1 для старых настроек недоступна: %2")
-                    .arg(QDir::toNativeSeparators(arguments.backupDir), tried.why)};
+                    .arg(shownPath(arguments.backupDir), tried.why)};
     }
     return BenchLoop(arguments, interrupt, table, ports).run();
 }

@@ -142,7 +142,7 @@ ExitStatus runWrite(const CliArguments& arguments, const Interrupt& interrupt)
             throw CliFailure{ExitBadInput, QCoreApplication::translate(
                                                "Cli", "Файл %1 для старых настроек — это сам "
                                                       "файл таблицы")
-                                               .arg(QDir::toNativeSeparators(backup))};
+                                               .arg(shownText(QDir::toNativeSeparators(backup)))};
         checkWritable(backup);
     }
     TBComPort port;

@@ -155,6 +155,7 @@ BOOL WINAPI handleConsoleEvent(DWORD event)
 // takes them. Closing it (taskkill without /f) is a Ctrl+C.
 constexpr UINT EndSessionThread = WM_APP;
 HWND sessionWindowHandle = nullptr;
+DWORD sessionThreadId = 0;
 std::thread sessionThread;
 
 LRESULT CALLBACK handleSessionMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -187,6 +188,7 @@ void startSessionWindow()
         RegisterClassW(&type); // fails harmlessly when a former Interrupt registered it
         const HWND handle = CreateWindowExW(0, type.lpszClassName, L"rc-configurator-cli", 0, 0, 0,
                                             0, 0, nullptr, nullptr, instance, nullptr);
+        sessionThreadId = GetCurrentThreadId();
         made.set_value(handle);
         if (!handle)
             return; // no window station: nothing to hear
@@ -204,7 +206,7 @@ void startSessionWindow()
 void stopSessionWindow()
 {
     if (sessionWindowHandle) {
-        PostThreadMessageW(GetThreadId(sessionThread.native_handle()), EndSessionThread, 0, 0);
+        PostThreadMessageW(sessionThreadId, EndSessionThread, 0, 0);
         sessionWindowHandle = nullptr;
     }
     if (sessionThread.joinable())
@@ -298,6 +300,8 @@ Interrupt::Interrupt(int handled, QObject* parent) : QObject(parent)
     current = this;
     pressesLeft = handled;
     pressesHandled = handled;
+    pressesRaised = 0;
+    pressesSeen = 0;
 #ifdef Q_OS_WIN
     finished = false;
     SetConsoleCtrlHandler(handleConsoleEvent, TRUE);

@@ -5,6 +5,7 @@
 #include "Console.h"
 #include "FileSafety.h"
 #include "Messages.h"
+#include "ShownText.h"
 #include "Trace.h"
 #include "Version.h"
 
@@ -60,8 +61,8 @@ ExitStatus runAction(const CliArguments& arguments, const Interrupt& interrupt)
                 throw CliFailure{
                     ExitBadInput,
                     QCoreApplication::translate("Cli", "Журнал обмена %1 — это файл %2")
-                        .arg(QDir::toNativeSeparators(arguments.traceFile),
-                             QDir::toNativeSeparators(other))};
+                        .arg(shownText(QDir::toNativeSeparators(arguments.traceFile)),
+                             shownText(QDir::toNativeSeparators(other)))};
         }
         const TraceOutput trace(arguments.trace, arguments.traceFile);
         return runCommand(arguments, interrupt);

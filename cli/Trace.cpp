@@ -3,6 +3,7 @@
 #include "Console.h"
 #include "Failure.h"
 #include "FileSafety.h"
+#include "ShownText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,7 +28,7 @@ TraceState state;
 QString notWritten(const QString& path, const QString& why)
 {
     return QCoreApplication::translate("Cli", "Журнал обмена %1 не записан: %2")
-        .arg(QDir::toNativeSeparators(path), why);
+        .arg(shownText(QDir::toNativeSeparators(path)), why);
 }
 
 } // namespace

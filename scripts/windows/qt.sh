@@ -111,6 +111,16 @@ rc_windows_qt() {
     log="$work/build.log"
     mapfile -t options < <(rc_qt_options "$version")
     mkdir -p "$work"
+    # One build at a time on the machine: a second run waits for the first and takes its Qt,
+    # never building into the same folders beside it.
+    local lock
+    exec {lock}>"$work.lock"
+    flock "$lock"
+    if [ -x "$prefix/bin/qt-cmake" ] && [ -f "$prefix/.complete" ]; then
+        exec {lock}>&-
+        echo "$prefix"
+        return 0
+    fi
     echo "Собираю Qt $version для Windows (один раз на машину, около 25 минут): $log" >&2
     local start=$SECONDS here
     here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -130,5 +140,6 @@ rc_windows_qt() {
     touch "$prefix/.complete"
     echo "Qt для Windows собрана за $(((SECONDS - start) / 60)) мин." >&2
     rm -rf "$work/build"
+    exec {lock}>&-
     echo "$prefix"
 }
