@@ -98,8 +98,8 @@ constexpr int StuckStatus = 130;
 constexpr ULONGLONG EndGraceMs = 3500;
 constexpr ULONGLONG EndLastMs = 4800;
 
-std::atomic<bool> finished{
-    false}; // the Interrupt gone: the command over, what it says and saves done
+// The Interrupt gone: the command over, what it says and saves done.
+std::atomic<bool> finished{false};
 
 // A press, posted to the main thread (the handlers run on threads of their own); its number.
 int raisePress()
