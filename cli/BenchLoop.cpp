@@ -196,6 +196,9 @@ private:
     // The listed ports on USB that no station is busy with or done with, less those there since
     // the loop started.
     QStringList newUsbPorts(const QStringList& listed);
+    // The devices of the stations busy with a unit or done with it: a device is one station,
+    // whatever names reach it.
+    QSet<QString> devicesInHand() const;
     QString serialNumberOf(const QString& name) const;
     StationState& stationOf(const QString& name);
     // Looks at the ports: a served unit gone frees its station, a port come begins a unit.
@@ -289,13 +292,8 @@ PortNode BenchLoop::nodeOf(const QString& name) const
 
 QStringList BenchLoop::newUsbPorts(const QStringList& listed)
 {
-    // A device is one station, whatever names reach it: those taken by a unit in hand or done,
-    // and the first of the new ones.
-    QSet<QString> taken;
-    for (const auto& state : m_stations) {
-        if (state->phase != StationState::Phase::Waiting)
-            taken.insert(systemDeviceOf(state->station->name()));
-    }
+    // The first of the new names that reach one device.
+    QSet<QString> taken = devicesInHand();
     QStringList fresh;
     for (const QString& name : listed) {
         if (m_before.contains(name))
@@ -321,6 +319,16 @@ QStringList BenchLoop::newUsbPorts(const QStringList& listed)
             usb << info.name;
     }
     return usb;
+}
+
+QSet<QString> BenchLoop::devicesInHand() const
+{
+    QSet<QString> devices;
+    for (const auto& state : m_stations) {
+        if (state->phase != StationState::Phase::Waiting)
+            devices.insert(systemDeviceOf(state->station->name()));
+    }
+    return devices;
 }
 
 QString BenchLoop::serialNumberOf(const QString& name) const
@@ -399,10 +407,17 @@ void BenchLoop::lookAtPorts()
         }
     }
     if (named) {
+        // Names that came to reach one device only after the start (links made later).
+        QSet<QString> taken = devicesInHand();
         for (const auto& state : m_stations) {
-            if (state->phase == StationState::Phase::Waiting &&
-                nodeOf(state->station->name()).present)
-                begin(*state);
+            const QString& name = state->station->name();
+            if (state->phase != StationState::Phase::Waiting || !nodeOf(name).present)
+                continue;
+            const QString device = systemDeviceOf(name);
+            if (taken.contains(device))
+                continue;
+            taken.insert(device);
+            begin(*state);
         }
         return;
     }

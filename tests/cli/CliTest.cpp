@@ -1211,6 +1211,46 @@ TEST_F(CliProgram, OutsideNamesStayAsGivenInEveryLine)
         << logged.toStdString();
 }
 
+// Two stations whose names come to reach one device only once the loop runs (a link made later
+// to the unit on the other): the unit is programmed and told once.
+TEST_F(CliProgram, NamesThatComeToReachOneDeviceLaterServeItOnce)
+{
+    const QString first = dir.filePath(QStringLiteral("a"));
+    const QString second = dir.filePath(QStringLiteral("b"));
+    const QString file = writeFile(dir, QStringLiteral("t.rctable"), tableText(fileTable()));
+    start(cli, {QStringLiteral("program"), file, QStringLiteral("--port"), first,
+                QStringLiteral("--port"), second, QStringLiteral("--log"), log()});
+    QString err; // the loop waits: past the check at the start
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            err += QString::fromUtf8(cli.readAllStandardError());
+            return err.count(QLatin1Char('\n')) >= 2;
+        },
+        Deadline));
+    sim = std::make_unique<SimProcess>(
+        QStringList{QStringLiteral("--no-pace"), QStringLiteral("--link"), first});
+    ASSERT_TRUE(sim->start()) << sim->error().toStdString();
+    ASSERT_TRUE(QFile::link(sim->path(), second));
+    ASSERT_TRUE(waitForLines(1)) << out.toStdString();
+    // Three looks at the ports go by without a second unit.
+    const QDeadlineTimer looks(1500);
+    while (!looks.hasExpired()) {
+        cli.waitForReadyRead(int(looks.remainingTime()));
+        out += QString::fromUtf8(cli.readAllStandardOutput());
+    }
+    interrupt();
+    const CliRun run = end();
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4) << run.out.toStdString();
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral(" - готово"))) << lines[0].toStdString();
+    EXPECT_EQ(lines[3], QStringLiteral("Готово: 1, не готово: 0"));
+    EXPECT_EQ(logRows().size(), 2) << readFile(log()).toStdString();
+    sim->readFor(200);
+    EXPECT_EQ(sim->lines().count(QStringLiteral("- opened")), 1)
+        << sim->lines().join(QLatin1Char('\n')).toStdString();
+}
+
 // A backup folder that is a plain file is refused at the start in the program's own words.
 TEST_F(CliProgram, ABackupFolderThatIsAFileIsRefusedInTheProgramsWords)
 {
