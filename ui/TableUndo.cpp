@@ -1,3 +1,6 @@
+// The table's undo in the window: the keys and context menus that undo, redo and take the
+// receiver's value, the typing in a field gathered into one step when the field is left, and
+// the steps shown back in the fields and selectors.
 #include "TableUndo.h"
 
 #include "ComboBox.h"
