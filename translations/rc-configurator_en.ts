@@ -833,6 +833,18 @@ sudo rm %1</translation>
         <source>F7 — взять из приёмника</source>
         <translation>F7: take from the receiver</translation>
     </message>
+    <message>
+        <source>Ошибочный код: поле пусто, а нужно 8 знаков, последние четыре — шестнадцатеричные цифры</source>
+        <translation>Bad code: the field is empty; a code has 8 characters, the last four hexadecimal digits</translation>
+    </message>
+    <message>
+        <source>Ошибочный код: знаков %1, а нужно 8, последние четыре — шестнадцатеричные цифры</source>
+        <translation>Bad code: %1 characters; a code has 8, the last four hexadecimal digits</translation>
+    </message>
+    <message>
+        <source>Ошибочный код: последние четыре знака должны быть шестнадцатеричными цифрами (0–9, A–F)</source>
+        <translation>Bad code: the last four characters must be hexadecimal digits (0–9, A–F)</translation>
+    </message>
 </context>
 <context>
     <name>SettingsSheet</name>
@@ -1065,6 +1077,14 @@ sudo rm %1</translation>
     <message>
         <source>Лист настроек не сохранён: %1</source>
         <translation>Settings sheet not saved: %1</translation>
+    </message>
+    <message>
+        <source>Считано с опозданием; прежние строки не сохранены — Ctrl+Z вернёт их</source>
+        <translation>Read late; the old rows were not kept: Ctrl+Z brings them back</translation>
+    </message>
+    <message>
+        <source>Настройки считаны; прежние строки не сохранены — Ctrl+Z вернёт их</source>
+        <translation>Settings read; the old rows were not kept: Ctrl+Z brings them back</translation>
     </message>
 </context>
 <context>

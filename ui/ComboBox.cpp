@@ -32,9 +32,13 @@ ComboBox::ComboBox(QWidget* parent) : QComboBox(parent)
 
 void ComboBox::setText(const QString& text)
 {
-    const int index = findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    // Blanks at either end, as a paste leaves them, cannot be seen in the field: they are no
+    // part of the match, and the field then shows the item itself.
+    const int index = findText(text.trimmed(), Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (index >= 0) {
         setCurrentIndex(index);
+        if (currentText() != itemText(index))
+            setEditText(itemText(index)); // the item was already selected: only blanks went in
         return;
     }
     // Leaving the selection clears the edit field in Qt, so the text goes back in afterwards.

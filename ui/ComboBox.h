@@ -1,7 +1,8 @@
 // An editable drop-down selector whose selection follows its text, as a list control's does:
-// a text equal to an item selects that item, any other text leaves no item selected. Typed texts
-// are never added to the items. A typed beginning is completed to the first item it begins, in
-// either case, with the completed rest selected so that the next key replaces it.
+// a text equal to an item, blanks at either end aside, selects that item and shows it; any other
+// text leaves no item selected. Typed texts are never added to the items. A typed beginning is
+// completed to the first item it begins, in either case, with the completed rest selected so
+// that the next key replaces it.
 #pragma once
 
 #include <QComboBox>
@@ -16,7 +17,8 @@ class ComboBox : public QComboBox
 public:
     explicit ComboBox(QWidget* parent = nullptr);
 
-    // Puts text into the edit field and selects the item it names, or none.
+    // Puts text into the edit field and selects the item it names (blanks at either end aside),
+    // or none.
     void setText(const QString& text);
     // Selects item index; an index outside the list leaves no item selected.
     void setItemIndex(int index);

@@ -5,10 +5,17 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QWidget>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -28,12 +35,45 @@ private:
     QPointer<QWidget> m_previous;
 };
 
+} // namespace
+
+int wholeCaptionWidth(const QString& caption)
+{
+    std::vector<QFont> faces{QApplication::font("QMdiSubWindowTitleBar")};
+    for (const int points : {10, 11})
+        faces.emplace_back(QStringLiteral("Sans Serif"), points, QFont::Bold);
+    int width = 0;
+    for (const QFont& face : faces) {
+        const QFontMetrics metrics(face);
+        // The title's icon and three buttons, each about a line high, and the gaps between.
+        const int buttons = 4 * (metrics.height() + 8) + 16;
+        width = std::max(width, metrics.horizontalAdvance(caption) + buttons);
+    }
+    return width;
+}
+
+namespace {
+
+// The box gets the width its whole caption needs: QMessageBox sizes itself by its layout's
+// minimum width, so an empty item of that width goes across the layout's foot.
+void fitCaption(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    const QMargins margins = grid->contentsMargins();
+    const int width = wholeCaptionWidth(box.windowTitle()) - margins.left() - margins.right();
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 // Shows the box and waits for its answer in a local event loop, so the serial notifications keep
 // being handled. A box with an owner is modal to that window only (the window and whatever else
 // it owns); any other window, such as a box without owner already open, stays usable.
 void showAndWait(QMessageBox& box)
 {
     box.setWindowModality(box.parentWidget() ? Qt::WindowModal : Qt::NonModal);
+    fitCaption(box);
     QEventLoop loop;
     QObject::connect(&box, &QMessageBox::finished, &loop, &QEventLoop::quit);
     box.show();

@@ -10,6 +10,12 @@
 
 class QWidget;
 
+// The width a box needs to show caption whole in its title bar: the caption's advance in the
+// title font with room for the title's icon and buttons. Qt guesses the title font (on Windows it
+// is the system's caption font); on X11 Qt cannot read the window manager's, so the guess is held
+// against the desktops' usual title faces (bold sans at 10 and 11 pt) and the widest wins.
+int wholeCaptionWidth(const QString& caption);
+
 // Buttons and icon, combined with |.
 constexpr unsigned MB_OK = 0x00;
 constexpr unsigned MB_YESNO = 0x04;

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPolygon>
 #include <QStringList>
+#include <QTransform>
 
 #include <algorithm>
 #include <vector>
@@ -63,6 +64,38 @@ void drawUnselectedMark(QPainter& painter, const QWidget* control)
         QPolygon({QPoint(0, bottom - Notch), QPoint(0, bottom), QPoint(Notch, bottom)}));
 }
 
+// A red zigzag along the whole bottom of a code field: a code the write would refuse. Another
+// stroke than the comparison's outline, so both read on one field.
+void drawBadCodeMark(QPainter& painter, const QWidget* control)
+{
+    const QColor colour = markColour(control->palette());
+    constexpr int Step = 3;
+    const int bottom = control->height() - 3;
+    QPolygon zigzag;
+    for (int x = 3, n = 0; x <= control->width() - 3; x += Step, ++n)
+        zigzag << QPoint(x, n % 2 ? bottom - 2 : bottom);
+    painter.setPen(QPen(colour, 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPolyline(zigzag);
+}
+
+// Why the write refuses code, or nothing when it sends it.
+QString codeRefusal(const QString& code)
+{
+    const rc::CodeText text = code.toStdU32String();
+    if (rc::isSendableCode(text))
+        return QString();
+    if (text.empty())
+        return RowMarks::tr("Ошибочный код: поле пусто, а нужно 8 знаков, последние четыре — "
+                            "шестнадцатеричные цифры");
+    if (text.size() != 8)
+        return RowMarks::tr("Ошибочный код: знаков %1, а нужно 8, последние четыре — "
+                            "шестнадцатеричные цифры")
+            .arg(text.size());
+    return RowMarks::tr("Ошибочный код: последние четыре знака должны быть шестнадцатеричными "
+                        "цифрами (0–9, A–F)");
+}
+
 // A received byte that names no item: the one a selector that selects nothing writes, or
 // another.
 QString byteOutsideList(std::uint8_t byte, std::uint8_t written)
@@ -78,8 +111,14 @@ QString byteOutsideList(std::uint8_t byte, std::uint8_t written)
 RowMarks::RowMarks(const FormRows::Controls& rows, QObject* parent) : QObject(parent), m_rows(rows)
 {
     for (const RowControls& row : m_rows) {
-        connect(row.code, &QLineEdit::textChanged, this, [this, code = row.code] { clear(code); });
+        connect(row.code, &QLineEdit::textChanged, this, [this, code = row.code] {
+            clear(code);
+            followCode(code, false);
+        });
+        row.code->installEventFilter(this); // its leaving, and its painting
         for (ComboBox* box : {row.action, row.time}) {
+            box->installEventFilter(this);
+            box->lineEdit()->installEventFilter(this);
             connect(box, &QComboBox::currentIndexChanged, this, [this, box] { clear(box); });
             connect(box, &QComboBox::editTextChanged, this, [this, box] { clear(box); });
             connect(box, &ComboBox::noSelectionShownChanged, this,
@@ -110,7 +149,7 @@ void RowMarks::clearAll()
         if (!marks.difference.isEmpty())
             marked.push_back(control);
     for (QWidget* control : marked)
-        clear(control);
+        clear(control, false);
 }
 
 bool RowMarks::isMarked(const QWidget* control) const
@@ -123,6 +162,12 @@ bool RowMarks::isMarkedUnselected(const QWidget* control) const
 {
     const auto found = m_marks.find(control);
     return found != m_marks.end() && !found->second.unselected.isEmpty();
+}
+
+bool RowMarks::isMarkedBadCode(const QWidget* control) const
+{
+    const auto found = m_marks.find(control);
+    return found != m_marks.end() && !found->second.badCode.isEmpty();
 }
 
 std::optional<RowMarks::Held> RowMarks::heldAt(const QWidget* control) const
@@ -163,15 +208,32 @@ void RowMarks::mark(QWidget* control, const rc::OutputComparison& output, rc::Ro
     shows(control, marks);
 }
 
-void RowMarks::clear(QWidget* control)
+void RowMarks::clear(QWidget* control, bool told)
 {
     const auto found = m_marks.find(control);
     if (found == m_marks.end() || found->second.difference.isEmpty())
         return;
     Marks marks = found->second;
+    const std::optional<Held> held = marks.held;
     marks.difference.clear();
     marks.held.reset();
     shows(control, marks);
+    if (told && held)
+        emit differenceGone(held->output.output, held->field);
+}
+
+void RowMarks::followCode(QLineEdit* code, bool left)
+{
+    const auto found = m_marks.find(code);
+    Marks marks = found != m_marks.end() ? found->second : Marks{};
+    const QString why = codeRefusal(code->text());
+    // Typing towards a code is not yet a fault: the mark comes when the field is left.
+    if (!why.isEmpty() && !left && code->hasFocus() && marks.badCode.isEmpty())
+        return;
+    if (marks.badCode == why)
+        return;
+    marks.badCode = why;
+    shows(code, marks);
 }
 
 void RowMarks::followSelection(ComboBox* box)
@@ -196,42 +258,55 @@ void RowMarks::shows(QWidget* control, Marks marks)
     if (!wasMarked)
         marks.description = control->accessibleDescription();
     QStringList says;
-    for (const QString& text : {marks.difference, marks.unselected})
+    for (const QString& text : {marks.difference, marks.unselected, marks.badCode})
         if (!text.isEmpty())
             says << text;
     if (says.isEmpty()) {
         if (!wasMarked)
             return;
-        control->removeEventFilter(this);
         control->setToolTip(QString());
         control->setAccessibleDescription(found->second.description);
         m_marks.erase(found);
     } else {
-        if (!wasMarked)
-            control->installEventFilter(this);
         control->setToolTip(says.join(QLatin1Char('\n')));
         control->setAccessibleDescription(says.join(QLatin1Char('\n')));
         m_marks[control] = marks;
     }
     control->update();
+    if (auto* box = qobject_cast<QComboBox*>(control))
+        box->lineEdit()->update();
 }
 
 bool RowMarks::eventFilter(QObject* watched, QEvent* event)
 {
+    auto* widget = static_cast<QWidget*>(watched);
+    if (event->type() == QEvent::FocusOut) {
+        for (const RowControls& row : m_rows)
+            if (row.code == watched)
+                followCode(row.code, true);
+        return QObject::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::Paint || watched == m_painting)
         return QObject::eventFilter(watched, event);
-    // The control paints itself first; the marks go over it.
+    // A selector's line edit covers most of it: the selector's marks go over the line edit too.
+    QWidget* control = widget;
+    if (!m_marks.count(control) && qobject_cast<ComboBox*>(widget->parentWidget()))
+        control = widget->parentWidget();
+    const auto found = m_marks.find(control);
+    if (found == m_marks.end())
+        return QObject::eventFilter(watched, event);
+    // The widget paints itself first; the marks go over it.
     m_painting = watched;
     QCoreApplication::sendEvent(watched, event);
     m_painting = nullptr;
-    auto* control = static_cast<QWidget*>(watched);
-    const auto found = m_marks.find(control);
-    if (found == m_marks.end())
-        return true;
-    QPainter painter(control);
+    QPainter painter(widget);
+    const QPoint origin = widget->mapTo(control, QPoint(0, 0));
+    painter.setTransform(QTransform::fromTranslate(-origin.x(), -origin.y()));
     if (!found->second.difference.isEmpty())
         drawDifferenceMark(painter, control);
     if (!found->second.unselected.isEmpty())
         drawUnselectedMark(painter, control);
+    if (!found->second.badCode.isEmpty())
+        drawBadCodeMark(painter, control);
     return true;
 }

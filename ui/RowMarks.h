@@ -4,11 +4,13 @@
 // accessible description say what the receiver holds. Such a mark goes when its control next
 // changes (by hand, a learned code, a read, a load), or when the next comparison starts.
 // A selector that shows no item (a typed text that names none, a received byte outside the list)
-// carries a mark of its own, a dashed underline with a notched bottom left corner in another
-// colour, for as long as it selects nothing; its tooltip and description say what will be
-// written. Both marks can be on one control and are read together. A marked control can take
-// the receiver's value where the row can hold it (F7 or its context menu, which the window
-// offers); its tooltip says so.
+// carries a mark of its own, a dashed line along its bottom with a notched bottom left corner in
+// another colour, for as long as it selects nothing; its tooltip and description say what will be
+// written. A code field left on a code that the write would refuse carries a third, a red
+// zigzag along its bottom, until its code can be sent; its tooltip and description say why.
+// A selector's marks are drawn over its line edit too, so they show along the whole field. All
+// of a control's marks are read together. A marked control can take the receiver's value where
+// the row can hold it (F7 or its context menu, which the window offers); its tooltip says so.
 #pragma once
 
 #include "Compare.h"
@@ -22,6 +24,7 @@
 #include <map>
 #include <optional>
 
+class QLineEdit;
 class QWidget;
 
 class RowMarks : public QObject
@@ -39,6 +42,8 @@ public:
     bool isMarked(const QWidget* control) const;
     // The mark of a selector that selects nothing.
     bool isMarkedUnselected(const QWidget* control) const;
+    // The mark of a code field whose code the write would refuse.
+    bool isMarkedBadCode(const QWidget* control) const;
 
     // What the receiver holds where the comparison marked control: the output's comparison,
     // the control's field and the value as the mark names it ("xxxxA666", "7 (вне списка)").
@@ -53,6 +58,11 @@ public:
     // What the receiver holds in a field of the output, as the marks name it.
     QString heldValue(const rc::OutputComparison& output, rc::RowField field) const;
 
+signals:
+    // The comparison's mark on output's field went because the control changed (not because a
+    // comparison or a read began).
+    void differenceGone(int output, rc::RowField field);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -63,15 +73,18 @@ private:
         QString difference;  // what the receiver holds, when the comparison marked it
         std::optional<Held> held;
         QString unselected; // what will be written, when it selects nothing
+        QString badCode;    // why the write refuses the code
     };
 
     void mark(QWidget* control, const rc::OutputComparison& output, rc::RowField field);
-    void clear(QWidget* control);
+    void clear(QWidget* control, bool told = true);
     void followSelection(ComboBox* box);
+    // Marks or unmarks the code field; while the person types in it, only unmarks.
+    void followCode(QLineEdit* code, bool left);
     void shows(QWidget* control, Marks marks);
 
     FormRows::Controls m_rows;
     // The marked controls.
     std::map<QWidget*, Marks, std::less<>> m_marks;
-    const QObject* m_painting = nullptr; // the control whose own paint handler runs
+    const QObject* m_painting = nullptr; // the widget whose own paint handler runs
 };

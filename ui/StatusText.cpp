@@ -83,6 +83,13 @@ QString StatusText::settingsRead(ReadWatch::Reply reply)
                                            : tr("Настройки считаны из приёмника");
 }
 
+QString StatusText::settingsReadOverUnkept(ReadWatch::Reply reply)
+{
+    return reply == ReadWatch::Reply::Late
+               ? tr("Считано с опозданием; прежние строки не сохранены — Ctrl+Z вернёт их")
+               : tr("Настройки считаны; прежние строки не сохранены — Ctrl+Z вернёт их");
+}
+
 QString StatusText::comparisonRequested()
 {
     return tr("Запрос сверки отправлен, ждём ответа приёмника");

@@ -29,6 +29,9 @@ public:
     static QString readRequestedComparisonDropped();
     static QString noAnswer(ReadWatch::Purpose purpose);
     static QString settingsRead(ReadWatch::Reply reply);
+    // The read replaced rows that were in neither the receiver nor a file: Ctrl+Z brings them
+    // back.
+    static QString settingsReadOverUnkept(ReadWatch::Reply reply);
 
     static QString comparisonRequested();
     // F6 while a request still waits for its reply: nothing sent.

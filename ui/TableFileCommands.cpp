@@ -20,11 +20,12 @@
 
 #include <utility>
 
-TableFileCommands::TableFileCommands(QWidget* window, FormRows& rows, TableUndo& undo, Teller& tell,
-                                     const TableFileDialog& choose,
+TableFileCommands::TableFileCommands(QWidget* window, FormRows& rows,
+                                     std::function<void(const rc::Table&)> fill, TableUndo& undo,
+                                     Teller& tell, const TableFileDialog& choose,
                                      std::function<ShownPort()> shownPort, TBComPort& port)
-    : m_window(window), m_rows(rows), m_undo(undo), m_tell(tell), m_choose(choose),
-      m_shownPort(std::move(shownPort))
+    : m_window(window), m_rows(rows), m_fill(std::move(fill)), m_undo(undo), m_tell(tell),
+      m_choose(choose), m_shownPort(std::move(shownPort))
 {
     port.OnTrace = [this](const TraceEvent& event) { m_trace.add(traceLine(event)); };
 }
@@ -140,10 +141,7 @@ void TableFileCommands::load(const QString& path)
         return;
     }
     const ShownRows before = m_undo.shown();
-    {
-        const TableUndo::Applying applying(m_undo);
-        rc::fillRows(m_rows, read.table);
-    }
+    m_fill(read.table);
     m_undo.changed(before, TableUndo::loadStep(path));
     m_undo.fileHolds(read.table);
     m_lastTableFile = path;

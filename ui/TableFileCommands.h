@@ -4,6 +4,7 @@
 #pragma once
 
 #include "LineTrace.h"
+#include "TableFile.h"
 #include "TableFileDialog.h"
 
 #include <QByteArray>
@@ -31,11 +32,12 @@ public:
         QString description;
     };
 
-    // window owns the dialogs; choose is read at each command, so a test may replace it; the
+    // window owns the dialogs; fill fills the rows with a loaded table, as the window fills them;
+    // choose is read at each command, so a test may replace it; the
     // lines of port's trace are kept for the trace's save.
-    TableFileCommands(QWidget* window, FormRows& rows, TableUndo& undo, Teller& tell,
-                      const TableFileDialog& choose, std::function<ShownPort()> shownPort,
-                      TBComPort& port);
+    TableFileCommands(QWidget* window, FormRows& rows, std::function<void(const rc::Table&)> fill,
+                      TableUndo& undo, Teller& tell, const TableFileDialog& choose,
+                      std::function<ShownPort()> shownPort, TBComPort& port);
 
     void saveTable();
     // Asks for a table file and loads it.
@@ -69,6 +71,7 @@ private:
 
     QWidget* m_window;
     FormRows& m_rows;
+    std::function<void(const rc::Table&)> m_fill;
     TableUndo& m_undo;
     Teller& m_tell;
     const TableFileDialog& m_choose;

@@ -98,7 +98,8 @@ TForm1::TForm1(PortSystem ports, QWidget* parent) : QWidget(parent)
         *m_rows, *m_marks, [this](const QString& said) { m_tell->note(said); }, this);
     m_undo->watch(this);
     m_files = std::make_unique<TableFileCommands>(
-        this, *m_rows, *m_undo, *m_tell, chooseTableFile,
+        this, *m_rows, [this](const rc::Table& table) { fillRowsWith(table); }, *m_undo, *m_tell,
+        chooseTableFile,
         [this] {
             const QString port = ComboBox25->currentText().trimmed();
             return TableFileCommands::ShownPort{
@@ -157,6 +158,7 @@ void TForm1::connectHandlers()
         m_tell->fail(Failure{message, {}, {}});
     });
     connect(m_readWatch, &ReadWatch::timedOut, this, &TForm1::handleReadTimeout);
+    connect(m_marks, &RowMarks::differenceGone, this, &TForm1::handleDifferenceGone);
     for (int n = 1; n <= rc::OutputCount; ++n) {
         const RowControls& row = m_rows->row(n);
         connect(row.action, &ComboBox::editingEnded, this, [this, n, box = row.action] {
@@ -272,6 +274,7 @@ void TForm1::SpeedButton3Click(QObject*)
         }
         m_readWatch->written();
         m_undo->receiverHolds(rc::tableOf(*m_rows));
+        m_comparedReply.clear(); // the receiver now holds the rows, not what was compared
         m_tell->note(StatusText::frameWritten(static_cast<int>(rc::FrameLength)));
     } else {
         m_tell->note(StatusText::writeCancelled());
@@ -376,6 +379,13 @@ void TForm1::loadTableFile(const QString& path)
     m_files->load(path);
 }
 
+void TForm1::fillRowsWith(const rc::Table& table)
+{
+    const TableUndo::Applying applying(*m_undo);
+    const QScopedValueRollback filling(m_filling, true);
+    rc::fillRows(*m_rows, table);
+}
+
 void TForm1::ComboBox25DropDown(QObject*)
 {
     m_portSelector->refresh(); // a failure leaves the list as it is
@@ -387,21 +397,28 @@ void TForm1::BComPort1RxChar(TBComPort*, int Count)
     // While a comparison waits, a reply is compared with the rows instead of filling them.
     const rc::ReplyUse use = m_readWatch->comparing() ? rc::ReplyUse::Hold : rc::ReplyUse::Apply;
     const ShownRows before = m_undo->shown();
+    const bool unkept = m_undo->unkept();
     rc::ReceiveResult result;
     {
         const TableUndo::Applying applying(*m_undo);
+        const QScopedValueRollback filling(m_filling, true);
         result = rc::receivePiece(RxBuffer, RxChunk, *m_rows, use);
     }
     if (result.replyApplied) {
+        // Rows kept nowhere that the read replaced can still be brought back: the person is told.
+        const bool lost = unkept && m_undo->shown() != before;
         m_undo->changed(before, TableUndo::readStep());
         m_undo->receiverHolds(rc::tableOf(*m_rows));
+        m_comparedReply.clear();
         m_marks->clearAll(); // the rows now hold what the receiver holds
         const ReadWatch::Reply reply = m_readWatch->stopOnReply();
-        m_tell->note(StatusText::settingsRead(reply));
+        m_tell->note(lost ? StatusText::settingsReadOverUnkept(reply)
+                          : StatusText::settingsRead(reply));
     }
     if (result.replyHeld) {
         const ReadWatch::Reply reply = m_readWatch->stopOnReply();
         const rc::Comparison comparison = rc::compareWithReply(rc::tableOf(*m_rows), result.reply);
+        m_comparedReply = result.reply;
         m_marks->show(comparison);
         rc::TableRows held;
         rc::applySettingsReply(result.reply, held);
@@ -419,6 +436,21 @@ void TForm1::BComPort1RxChar(TBComPort*, int Count)
 void TForm1::handleReadTimeout(ReadWatch::Purpose purpose)
 {
     m_tell->note(StatusText::noAnswer(purpose));
+}
+
+void TForm1::handleDifferenceGone(int output, rc::RowField field)
+{
+    // A read or a load that fills the rows says what it did itself.
+    if (m_comparedReply.empty() || m_filling)
+        return;
+    const rc::Comparison now = rc::compareWithReply(rc::tableOf(*m_rows), m_comparedReply);
+    const rc::OutputComparison& changed = now.at(static_cast<std::size_t>(output - 1));
+    const bool stillDiffers = field == rc::RowField::Code     ? changed.codeDiffers
+                              : field == rc::RowField::Action ? changed.actionDiffers
+                                                              : changed.timeDiffers;
+    // Only a control that now holds the receiver's value changes what the status line says.
+    if (!stillDiffers)
+        m_tell->note(StatusText::compared(rc::differingOutputs(now), ReadWatch::Reply::OnTime));
 }
 
 void TForm1::handlePortClosed()

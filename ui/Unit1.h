@@ -5,6 +5,7 @@
 #pragma once
 
 #include "BCPort.h"
+#include "Compare.h"
 #include "DesktopPlacement.h"
 #include "FormRows.h"
 #include "PortSelector.h"
@@ -182,10 +183,15 @@ private:
     void showPortOpen(bool open);
     void handlePortClosed();
     void handleReadTimeout(ReadWatch::Purpose purpose);
+    // A control took the receiver's value: the status line says what still differs.
+    void handleDifferenceGone(int output, rc::RowField field);
     // Whether the window may close: with the table in neither the receiver nor a file, the
     // person is asked first ("Нет" keeps everything as it was). Not asked again while leaving,
     // nor when the desktop session ends.
     bool leaveConfirmed();
+    // Fills the rows with table as a read or a load does: the fill is no step of its own, and a
+    // mark it takes away says nothing.
+    void fillRowsWith(const rc::Table& table);
     // The look (Unit1Controls.cpp): kept alike in the active and the inactive window, and the
     // window icon given once the window has been drawn.
     void holdLookOnActivation();
@@ -197,6 +203,8 @@ private:
     PortSelector* m_portSelector = nullptr;
     RowMarks* m_marks = nullptr;
     TableUndo* m_undo = nullptr;
+    std::string m_comparedReply;  // the last comparison's reply, until a read or a write
+    bool m_filling = false;       // a read or a load is filling the rows
     bool m_leaving = false;       // "Да" was answered: the close that follows does not ask
     bool m_sessionEnding = false; // the desktop session ends: nothing may hold it up
     std::unique_ptr<TableFileCommands> m_files;

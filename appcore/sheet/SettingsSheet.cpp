@@ -17,6 +17,9 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 QString sheetText(const char* text)
@@ -44,6 +47,58 @@ const SheetFaces& sheetFaces()
     static const SheetFaces faces{loadFace(QStringLiteral(":/sheet/fonts/DejaVuSans.ttf")),
                                   loadFace(QStringLiteral(":/sheet/fonts/DejaVuSansMono.ttf"))};
     return faces;
+}
+
+// One character of a code as the sheet draws it.
+struct CodeCell
+{
+    QString text;
+    bool escaped = false; // the character stands for one that cannot be seen or drawn
+    bool sans = false;    // the monospaced face lacks it, the sans face has it
+};
+
+QString codePoint(const char* prefix, char32_t c)
+{
+    return QLatin1String(prefix) +
+           QStringLiteral("%1").arg(static_cast<uint>(c), 4, 16, QLatin1Char('0')).toUpper();
+}
+
+// The characters of code in their stored order: a format or control character (a direction
+// override, a zero-width one, a line break) as "\uXXXX", one that neither carried face has (or
+// a private-use one, or one beyond U+FFFF) as "U+XXXX", any other as itself, in the monospaced
+// face where it has it.
+std::vector<CodeCell> codeCells(const rc::CodeText& code, const QFont& mono, const QFont& sans)
+{
+    const QFontMetricsF inMono(mono), inSans(sans);
+    std::vector<CodeCell> cells;
+    for (const char32_t c : code) {
+        switch (QChar::category(c)) {
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Other_Surrogate:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            cells.push_back({codePoint("\\u", c), true, false});
+            continue;
+        case QChar::Other_PrivateUse:
+        case QChar::Other_NotAssigned:
+            cells.push_back({codePoint("U+", c), true, false});
+            continue;
+        default:
+            break;
+        }
+        // Qt's PDF writer maps no glyph of a character beyond U+FFFF back to its text (pdftotext
+        // reads blanks), so such a character is drawn as its number too.
+        if (c > 0xFFFF)
+            cells.push_back({codePoint("U+", c), true, false});
+        else if (inMono.inFontUcs4(c))
+            cells.push_back({QString::fromUcs4(&c, 1), false, false});
+        else if (inSans.inFontUcs4(c))
+            cells.push_back({QString::fromUcs4(&c, 1), false, true});
+        else
+            cells.push_back({codePoint("U+", c), true, false});
+    }
+    return cells;
 }
 
 // Page geometry in millimetres; the painter works in the writer's dots.
@@ -87,6 +142,56 @@ public:
         const QString shown = QFontMetricsF(m_painter.font(), m_painter.device())
                                   .elidedText(text, Qt::ElideRight, box.width());
         m_painter.drawText(box, align | Qt::TextSingleLine, shown);
+    }
+
+    // A code on one line in the box, in the monospaced face, character by character from the
+    // left, so that nothing reorders it: right-to-left letters, and the controls that would turn
+    // the text round, stand in the order the receiver will hold them. A letter the monospaced
+    // face lacks comes from the sans face; a format or control character is drawn as its escape
+    // ("\u202E"), one neither face has as its number ("U+4E2D"), both in grey. A code too long
+    // for the box is drawn smaller, down to 6 pt, and then cut with an ellipsis.
+    void code(const QRectF& box, const rc::CodeText& code)
+    {
+        const QColor colour = m_painter.pen().color();
+        QFont mono = m_painter.font();
+        QFont sans = mono;
+        sans.setFamily(m_faces.sans);
+        const std::vector<CodeCell> cells = codeCells(code, mono, sans);
+        const auto advance = [this](const QFont& face, const QString& text) {
+            return QFontMetricsF(face, m_painter.device()).horizontalAdvance(text);
+        };
+        const auto widthOf = [&] {
+            double width = 0;
+            for (const CodeCell& cell : cells)
+                width += advance(cell.sans ? sans : mono, cell.text);
+            return width;
+        };
+        const double full = widthOf();
+        if (full > box.width()) {
+            const double points = std::max(6.0, mono.pointSizeF() * box.width() / full);
+            mono.setPointSizeF(points);
+            sans.setPointSizeF(points);
+        }
+        const QString ellipsis(QChar(0x2026));
+        const bool cut = widthOf() > box.width();
+        const double end = box.right() - (cut ? advance(mono, ellipsis) : 0);
+        double x = box.left();
+        for (const CodeCell& cell : cells) {
+            const QFont& face = cell.sans ? sans : mono;
+            const double width = advance(face, cell.text);
+            if (x + width > end)
+                break;
+            m_painter.setFont(face);
+            m_painter.setPen(cell.escaped ? QColor(110, 110, 110) : colour);
+            m_painter.drawText(QRectF(x, box.top(), width, box.height()),
+                               Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, cell.text);
+            x += width;
+        }
+        m_painter.setFont(mono);
+        m_painter.setPen(colour);
+        if (cut)
+            m_painter.drawText(QRectF(x, box.top(), box.right() - x, box.height()),
+                               Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, ellipsis);
     }
 
     // Text wrapped at word breaks within the box.
@@ -148,18 +253,17 @@ bool drawTable(Page& page, const rc::Table& table, double top)
         page.useFont(false, 11);
         page.text(page.box(x + pad, y, Columns[0] - 2 * pad, RowHeight), outputNumber(n));
         x += Columns[0];
-        const QString code = QString::fromStdU32String(row.code);
         if (refused) {
             page.painter().fillRect(page.box(x, y, Columns[1], RowHeight), QColor(255, 225, 225));
             const double codeWidth = 22; // eight characters of the monospaced face at 11 pt
             page.useFont(true, 11);
-            page.text(page.box(x + pad, y, codeWidth - pad, RowHeight), code);
+            page.code(page.box(x + pad, y, codeWidth - pad, RowHeight), row.code);
             page.useFont(false, 8, QColor(160, 0, 0));
             page.text(page.box(x + codeWidth, y, Columns[1] - codeWidth - pad, RowHeight),
                       sheetText(QT_TRANSLATE_NOOP("SettingsSheet", "ошибочный код")));
         } else {
             page.useFont(true, 11);
-            page.text(page.box(x + pad, y, Columns[1] - 2 * pad, RowHeight), code);
+            page.code(page.box(x + pad, y, Columns[1] - 2 * pad, RowHeight), row.code);
         }
         x += Columns[1];
         page.useFont(false, 11);
@@ -207,10 +311,11 @@ void drawSheet(Page& page, const SheetContent& content)
     y += RowHeight * (rc::OutputCount + 1) + 2;
     if (marked) {
         page.useFont(false, 8, QColor(160, 0, 0));
-        page.paragraph(page.box(Margin, y, TextWidth, 8),
-                  sheetText(QT_TRANSLATE_NOOP(
-                      "SettingsSheet", "Ошибочный код запись не отправит: нужно 8 знаков без "
-                                       "пробелов, последние четыре — шестнадцатеричные цифры")));
+        page.paragraph(
+            page.box(Margin, y, TextWidth, 8),
+            sheetText(QT_TRANSLATE_NOOP("SettingsSheet",
+                                        "Ошибочный код запись не отправит: нужно 8 знаков без "
+                                        "пробелов, последние четыре — шестнадцатеричные цифры")));
     }
     y += 10;
     page.useFont(false, 11);

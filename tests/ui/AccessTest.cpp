@@ -161,8 +161,13 @@ TEST_F(Told, EachStepOfASessionAsItHappens)
     ASSERT_TRUE(waitForStatus("Настройки считаны из приёмника"));
     sim->command("code 12AB00FF");
     ASSERT_TRUE(waitForStatus("Код 12AB00FF принят в выход 05"));
-    // The same words again are told again.
+    // A read over the learned code, which was kept nowhere, says so; the same words again are
+    // told again.
     window->ComboBox20->setFocus();
+    window->SpeedButton2->click();
+    const QString readOverCode =
+        "Настройки считаны; прежние строки не сохранены — Ctrl+Z вернёт их";
+    ASSERT_TRUE(waitForStatus(readOverCode));
     window->SpeedButton2->click();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return told.namesOf("StatusText").count("Настройки считаны из приёмника") == 2; },
@@ -182,6 +187,8 @@ TEST_F(Told, EachStepOfASessionAsItHappens)
         "Запрос настроек отправлен, ждём ответа приёмника",
         "Настройки считаны из приёмника",
         "Код 12AB00FF принят в выход 05",
+        "Запрос настроек отправлен, ждём ответа приёмника",
+        readOverCode,
         "Запрос настроек отправлен, ждём ответа приёмника",
         "Настройки считаны из приёмника",
         "Код 00000007 принят, но поле кода не выбрано",

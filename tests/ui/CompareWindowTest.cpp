@@ -170,8 +170,9 @@ TEST_F(Comparison, AWriteStoredInPartIsFoundAndMarkedWithoutChangingTheRows)
     EXPECT_EQ(markCount(), 21 - 3);
 
     // A read makes the rows what the receiver holds: no mark is left, and a comparison agrees.
+    // The rows it replaced were changed since the write: the status line says Ctrl+Z keeps them.
     window->SpeedButton2->click();
-    ASSERT_TRUE(waitForStatus("Настройки считаны из приёмника"));
+    ASSERT_TRUE(waitForStatus("Настройки считаны; прежние строки не сохранены — Ctrl+Z вернёт их"));
     EXPECT_EQ(markCount(), 0);
     window->SpeedButton8->click();
     ASSERT_TRUE(waitForStatus("Приёмник хранит то же, что в окне"));
@@ -220,13 +221,53 @@ TEST_F(Comparison, AMarkedFieldTakesTheReceiversValueAndTheWriteSendsIt)
     EXPECT_EQ(window->Edit7->text(), QString("xxxxA777"));
 }
 
+// Each value taken from the receiver changes what the status line says: the outputs that still
+// differ, then that none does; a change by hand that still differs leaves the line as it was.
+TEST_F(Comparison, AfterTakingTheReceiversValueTheStatusLineSaysWhatStillDiffers)
+{
+    start();
+    showActive();
+    openPort();
+    window->SpeedButton2->click();
+    ASSERT_TRUE(waitForStatus("Настройки считаны из приёмника"));
+    window->Edit7->setText("xxxx0707");
+    window->ComboBox3->setItemIndex(2);
+    window->SpeedButton8->click();
+    ASSERT_TRUE(waitForStatus("Отличаются выходы 03, 07"));
+
+    window->Edit7->setFocus();
+    QTest::keyClick(window->Edit7, Qt::Key_F7);
+    EXPECT_EQ(window->Edit7->text(), QString("xxxxA777"));
+    EXPECT_EQ(status(), QString("Отличается выход 03"));
+    window->ComboBox15->setItemIndex(5); // by hand, and it differs: no mark went
+    EXPECT_EQ(status(), QString("Отличается выход 03"));
+
+    QMenu* menu = contextMenuOf(window->ComboBox3);
+    ASSERT_NE(menu, nullptr);
+    QAction* take = itemOf(menu, "Взять из приёмника: Включение");
+    ASSERT_NE(take, nullptr);
+    take->trigger();
+    menu->close();
+    // Output 03's time was changed by hand after the comparison: it still differs.
+    EXPECT_EQ(status(), QString("Отличается выход 03"));
+    window->ComboBox15->setItemIndex(2);
+    window->SpeedButton8->click();
+    ASSERT_TRUE(waitForStatus("Приёмник хранит то же, что в окне"));
+    window->Edit7->setText("xxxx0707");
+    window->SpeedButton8->click();
+    ASSERT_TRUE(waitForStatus("Отличается выход 07"));
+    window->Edit7->setFocus();
+    QTest::keyClick(window->Edit7, Qt::Key_F7);
+    EXPECT_EQ(status(), QString("Приёмник хранит то же, что в окне"));
+}
+
 TEST_F(Comparison, TheMarksSayWhatTheReceiverHolds)
 {
     start({"--no-pace", "--ignore-reads"});
     openPort();
+    const QString ownDescription = window->Edit4->accessibleDescription();
     window->Edit1->setText("xxxx12ab");
     window->Edit4->setText("xxxx12G4");
-    const QString ownDescription = window->Edit4->accessibleDescription();
     const rc::Table shown = rc::tableOf(window->rows());
     Table held = startRowsHeld();
     held[0] = {0x12, 0xAB, 0x00, 0x01}; // the same code in upper case
@@ -246,7 +287,9 @@ TEST_F(Comparison, TheMarksSayWhatTheReceiverHolds)
     const std::pair<QWidget*, QString> says[] = {
         {window->ComboBox2, "В приёмнике: 7 (вне списка)"},
         {window->ComboBox15, "В приёмнике: не выбрано (00)" + takeHint},
-        {window->Edit4, "В приёмнике: xxxx1234; код в окне записать нельзя" + takeHint},
+        {window->Edit4, "В приёмнике: xxxx1234; код в окне записать нельзя" + takeHint +
+                            "\nОшибочный код: последние четыре знака должны быть "
+                            "шестнадцатеричными цифрами (0–9, A–F)"},
         {window->ComboBox5, "В приёмнике: Переключение" + takeHint},
         {window->ComboBox17, "В приёмнике: 16" + takeHint},
     };

@@ -190,8 +190,9 @@ TEST_F(Keep, AReadAfterTypingIsTakenBackWithCtrlZAndDoneAgainWithCtrlY)
 {
     startWithTableFile();
     const QStringList typed = typeTwelveCodes(*window);
+    // The read replaces rows kept nowhere: the status line says so, and how to get them back.
     window->SpeedButton2->click();
-    ASSERT_TRUE(waitForStatus("Настройки считаны из приёмника"));
+    ASSERT_TRUE(waitForStatus("Настройки считаны; прежние строки не сохранены — Ctrl+Z вернёт их"));
     const QStringList read = codes(*window);
     ASSERT_EQ(read.value(0), QString("xxxxA111"));
 
@@ -253,6 +254,16 @@ TEST_F(Keep, AReadAfterTypingIsTakenBackWithCtrlZAndDoneAgainWithCtrlY)
     QTest::keyClick(window->Edit5, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(status(), QString("Отменено: правка кода выхода 04"));
     EXPECT_EQ(window->Edit4->text(), typed[3]);
+
+    // Rows that a file or the receiver holds are not lost to a read: it says only that it read.
+    window->SpeedButton2->click();
+    ASSERT_TRUE(waitForStatus("Настройки считаны из приёмника"));
+    typeCode(*window, 4, "xxxx4444");
+    window->SpeedButton2->click();
+    ASSERT_TRUE(waitForStatus("Настройки считаны; прежние строки не сохранены — Ctrl+Z вернёт их"));
+    window->SpeedButton2->click();
+    ASSERT_TRUE(waitForStatus("Настройки считаны из приёмника"));
+    EXPECT_EQ(codes(*window), read);
 }
 
 } // namespace

@@ -139,10 +139,11 @@ TEST_F(Keyboard, KeysOpenReadAndLearnWithTheFocusKept)
     ASSERT_TRUE(waitForStatus("Код 12AB00FF принят в выход 05"));
     EXPECT_EQ(window->Edit5->text(), QString("12AB00FF"));
 
-    // From a selector the same: the code goes nowhere, and the status says so.
+    // From a selector the same (the learned code, kept nowhere, is replaced: the status says
+    // so): the code goes nowhere, and the status says so.
     window->ComboBox20->setFocus();
     press(Qt::Key_F5);
-    ASSERT_TRUE(waitForStatus("Настройки считаны из приёмника"));
+    ASSERT_TRUE(waitForStatus("Настройки считаны; прежние строки не сохранены — Ctrl+Z вернёт их"));
     EXPECT_EQ(focused(), window->ComboBox20);
     sim->command("code 00000007");
     ASSERT_TRUE(waitForStatus("Код 00000007 принят, но поле кода не выбрано"));

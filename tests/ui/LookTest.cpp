@@ -283,6 +283,42 @@ TEST(Marks, ShowOnLightAndDarkPalettes)
     }
 }
 
+// The marks along the bottom of a field run its whole width, over a selector's line edit and its
+// arrow alike, at the scale the test runs with: a selector that selects nothing (blue dashes) and
+// a code that the write would refuse (a red zigzag).
+TEST(Marks, RunAlongTheWholeBottomOfTheField)
+{
+    TForm1 window(portsOf({}));
+    window.setPalette(QApplication::style()->standardPalette());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 10000));
+    window.ComboBox3->setText("abc");
+    window.rows().setCodeText(5, U"123456789");
+    ASSERT_TRUE(window.marks().isMarkedUnselected(window.ComboBox3));
+    ASSERT_TRUE(window.marks().isMarkedBadCode(window.Edit5));
+    const std::pair<QWidget*, QColor> marks[] = {{window.ComboBox3, QColor(0, 70, 200)},
+                                                 {window.Edit5, QColor(190, 0, 0)}};
+    for (const auto& [control, colour] : marks) {
+        SCOPED_TRACE(control->objectName().toStdString());
+        const QImage look = control->grab().toImage();
+        const qreal ratio = look.devicePixelRatio();
+        const auto near = [&](const QColor& seen) {
+            return std::abs(seen.red() - colour.red()) <= 40 &&
+                   std::abs(seen.green() - colour.green()) <= 40 &&
+                   std::abs(seen.blue() - colour.blue()) <= 40;
+        };
+        // In every stretch of 8 pixels across, some pixel of the bottom 8 rows is the mark's.
+        constexpr int Stretch = 8;
+        for (int left = 6; left + Stretch <= control->width() - 6; left += Stretch) {
+            bool seen = false;
+            for (int x = int(left * ratio); !seen && x < int((left + Stretch) * ratio); ++x)
+                for (int y = int((control->height() - 8) * ratio); !seen && y < look.height(); ++y)
+                    seen = near(look.pixelColor(x, y));
+            EXPECT_TRUE(seen) << "no mark at x " << left << " to " << left + Stretch;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, Look,
                          ::testing::Values(UiLanguage::Russian, UiLanguage::English),
                          [](const auto& info) {

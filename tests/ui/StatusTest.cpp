@@ -263,6 +263,8 @@ TEST(StatusTexts, EveryTextFitsTheBarWhole)
         StatusText::readRequested(),
         StatusText::noAnswer(ReadWatch::Purpose::Read),
         StatusText::settingsRead(ReadWatch::Reply::Late),
+        StatusText::settingsReadOverUnkept(ReadWatch::Reply::OnTime),
+        StatusText::settingsReadOverUnkept(ReadWatch::Reply::Late),
         StatusText::readRequestedComparisonDropped(),
         StatusText::comparisonRequested(),
         StatusText::comparisonRefused(),

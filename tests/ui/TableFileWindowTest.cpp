@@ -514,6 +514,57 @@ TEST_F(TableFileWindow, AWriteProtectedFileIsKeptByEverySave)
     QFile::setPermissions(golden, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
+// The sheet draws each code as the receiver will hold it, in its stored order from the left:
+// nothing turns it round or reorders it, a format or control character is drawn as its escape,
+// and a character the carried faces lack as its number; only those faces are embedded.
+// "ошибочный код" marks the code that the write refuses, and only that one.
+TEST_F(TableFileWindow, CtrlPDrawsEachCodeInItsStoredOrderAndEveryCharacterVisibly)
+{
+    setDistinctRows(window.rows());
+    // The code, and the text that reads back from the sheet. pdftotext takes right-to-left
+    // letters as a right-to-left run and gives it in reading order, from the right, inside an
+    // embedding (U+202B to U+202C): letters drawn left to right in their stored order read back
+    // reversed, where letters reordered on the page would read back as stored.
+    const std::pair<QString, QString> codes[] = {
+        {QString::fromUtf8("\u202Exxx12AB"), "\\u202Exxx12AB"},
+        {QString::fromUtf8("\u05D0\u05D1xx12AB"),
+         QString::fromUtf8("\u202B\u05D1\u05D0\u202Cxx12AB")},
+        {QString::fromUtf8("\u4E2D\u6587xx12AB"), "U+4E2DU+6587xx12AB"},
+        {QString::fromUcs4(U"\U0001F600xxx12AB"), "U+1F600xxx12AB"},
+        {QString::fromUtf8("\uE000xxx12AB"), "U+E000xxx12AB"},
+        {QString::fromUtf8("\u200Bxxx12AB"), "\\u200Bxxx12AB"},
+        {QString::fromUtf8("\u202Exx12AB"), "\\u202Exx12AB"}, // seven characters: refused
+        {QString::fromUtf8("\u0628\u062Axx12AB"),
+         QString::fromUtf8("\u202B\u062A\u0628\u202Cxx12AB")},
+    };
+    for (int n = 1; n <= int(std::size(codes)); ++n)
+        window.rows().setCodeText(n, codes[n - 1].first.toStdU32String());
+    showActive(window);
+    const QString path = dir.filePath("sheet.pdf");
+    fake.path = path;
+    QTest::keyClick(&window, Qt::Key_P, Qt::ControlModifier);
+    const QByteArray pdf = contentsOf(path);
+    ASSERT_TRUE(pdf.startsWith("%PDF-"));
+    EXPECT_EQ(pdf.count("/FontFile2"), 2); // the carried faces alone, no system fallback
+    if (underWine())
+        return; // pdftotext is a Linux program
+    QProcess text;
+    text.start("pdftotext", {"-layout", path, "-"});
+    ASSERT_TRUE(text.waitForFinished(30000)) << "pdftotext (poppler-utils) is needed";
+    const QString page = QString::fromUtf8(text.readAllStandardOutput());
+    for (int n = 1; n <= 12; ++n) {
+        SCOPED_TRACE(n);
+        const QString number = QString("%1").arg(n, 2, 10, QChar('0'));
+        const QString code =
+            n <= int(std::size(codes)) ? codes[n - 1].second : QString("xxxx%1A5").arg(number);
+        const QString marked = n == 7 ? " +ошибочный код" : "";
+        const QRegularExpression row(
+            QString("\\n *%1 +%2%3 +\\S").arg(number, QRegularExpression::escape(code), marked));
+        EXPECT_TRUE(page.contains(row)) << page.toStdString();
+    }
+    EXPECT_EQ(page.count("ошибочный код"), 1) << page.toStdString();
+}
+
 // Ctrl+P (MenuItem3) saves the settings sheet of the rows as the write would send them: the
 // suggested name of the day beside the last table file, a code the write refuses marked, the
 // faces embedded; a save refused is told in the box as every save's is.

@@ -7,6 +7,7 @@
 
 #include "ComboBox.h"
 #include "Frames.h"
+#include "Language.h"
 #include "MessageBox.h"
 #include "RowMarks.h"
 #include "StartUp.h"
@@ -14,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -360,7 +362,9 @@ TEST(Selectors, TypedTextSelectsOnlyAnEqualItemAndIsNeverAdded)
                           {"выключение", "Выключение", 1},
                           {"вкл", "Включение", 0},
                           {"ПЕР", "Переключение", 2},
-                          {"Включение ", "Включение ", -1},
+                          {"Включение ", "Включение", 0},
+                          {" Выключение", "Выключение", 1},
+                          {"  Переключение  ", "Переключение", 2},
                           {"abc", "abc", -1},
                           {"Вкл", "Включение", 0}};
     for (const Case& c : cases) {
@@ -401,6 +405,110 @@ TEST(Selectors, TypedTextSelectsOnlyAnEqualItemAndIsNeverAdded)
     typeText(window.ComboBox16->lineEdit(), "1");
     EXPECT_EQ(window.ComboBox16->currentText(), QString("1"));
     EXPECT_EQ(window.rows().timeIndex(4), 0);
+}
+
+// Blanks at either end of a typed or pasted text, which the field does not show, are no part of
+// the match: the item is selected and shown, and nothing says it is not selected. In both
+// languages, as the items are translated.
+TEST(Selectors, BlanksAtEitherEndAreNoPartOfTheMatch)
+{
+    struct Case
+    {
+        UiLanguage language;
+        int selector; // 4 the action of output 04, 16 its time
+        QString typed, shown;
+        int index;
+    };
+    const Case cases[] = {
+        {UiLanguage::Russian, 4, "Включение ", "Включение", 0},
+        {UiLanguage::Russian, 4, "  Переключение ", "Переключение", 2},
+        {UiLanguage::Russian, 16, " 7 ", "7", 6},
+        {UiLanguage::English, 4, "Switch on ", "Switch on", 0},
+        {UiLanguage::English, 16, "16 ", "16", 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        useLanguage(c.language);
+        TForm1 window(portsOf({}));
+        showActive(window);
+        auto* box = window.findChild<ComboBox*>(QString("ComboBox%1").arg(c.selector));
+        window.rows().setActionIndex(4, 1);
+        window.rows().setTimeIndex(4, 1);
+        // Pasted, as a person copies a word with the blank after it, and typed.
+        for (const bool pasted : {true, false}) {
+            box->setFocus();
+            box->lineEdit()->selectAll();
+            if (pasted) {
+                QApplication::clipboard()->setText(c.typed);
+                box->lineEdit()->paste();
+            } else {
+                typeText(box->lineEdit(), c.typed);
+            }
+            QTest::keyClick(box->lineEdit(), Qt::Key_Tab);
+            EXPECT_EQ(box->currentIndex(), c.index);
+            EXPECT_EQ(box->currentText(), c.shown);
+            EXPECT_FALSE(window.marks().isMarkedUnselected(box));
+            EXPECT_FALSE(window.statusText().contains(
+                c.language == UiLanguage::English ? "not selected" : "не выбрано"))
+                << window.statusText().toStdString();
+            window.rows().setActionIndex(4, 1);
+            window.rows().setTimeIndex(4, 1);
+        }
+        useLanguage(UiLanguage::Russian);
+    }
+}
+
+// A code that the write would refuse is marked as soon as its field is left, not while it is
+// typed: the tooltip and the description say why; a code that can be sent takes the mark away
+// at once. A code set while the field is not being typed in is marked at once. F9's box keeps
+// its text.
+TEST(Codes, ACodeTheWriteRefusesIsMarkedOnceItsFieldIsLeft)
+{
+    TForm1 window(portsOf({}));
+    showActive(window);
+    const QString ownDescription = window.Edit5->accessibleDescription();
+    const std::pair<QString, QString> cases[] = {
+        {"123456789", "Ошибочный код: знаков 9, а нужно 8, последние четыре — шестнадцатеричные "
+                      "цифры"},
+        {"", "Ошибочный код: поле пусто, а нужно 8 знаков, последние четыре — шестнадцатеричные "
+             "цифры"},
+        {"xxxx12G4", "Ошибочный код: последние четыре знака должны быть шестнадцатеричными "
+                     "цифрами (0–9, A–F)"},
+    };
+    for (const auto& [code, why] : cases) {
+        SCOPED_TRACE(code.toStdString());
+        window.Edit5->setFocus();
+        window.Edit5->selectAll();
+        QTest::keyClick(window.Edit5, Qt::Key_Delete);
+        typeText(window.Edit5, code);
+        EXPECT_FALSE(window.marks().isMarkedBadCode(window.Edit5));
+        QTest::keyClick(window.Edit5, Qt::Key_Tab);
+        EXPECT_TRUE(window.marks().isMarkedBadCode(window.Edit5));
+        EXPECT_EQ(window.Edit5->toolTip(), why);
+        EXPECT_EQ(window.Edit5->accessibleDescription(), why);
+        // Mended: the mark goes with the key that makes the code one the write sends.
+        window.Edit5->setFocus();
+        window.Edit5->selectAll();
+        typeText(window.Edit5, "xxxx12AB");
+        EXPECT_FALSE(window.marks().isMarkedBadCode(window.Edit5));
+        EXPECT_EQ(window.Edit5->toolTip(), QString());
+        EXPECT_EQ(window.Edit5->accessibleDescription(), ownDescription);
+    }
+    window.Edit1->setFocus();
+    window.rows().setCodeText(9, U"xxxx12A");
+    EXPECT_TRUE(window.marks().isMarkedBadCode(window.Edit9));
+    EXPECT_FALSE(window.marks().isMarkedBadCode(window.Edit12)); // blank, but never left
+
+    TestLine::Made line = TestLine::make();
+    window.BComPort1->setLine(std::move(line.line));
+    window.SpeedButton1->click();
+    ASSERT_TRUE(window.BComPort1->Connected());
+    Boxes boxes({}, &window);
+    window.SpeedButton3->click();
+    ASSERT_EQ(boxes.seen().size(), 1u);
+    EXPECT_EQ(boxes.first().text, QString("Отсутствуют или ошибочные данные для отправки"));
+    EXPECT_EQ(boxes.first().caption, QString("Отправка данных в контроллер"));
+    EXPECT_TRUE(line.state->written.empty());
 }
 
 // A selector left on a text that names no item is written as the nothing selected it is
