@@ -167,10 +167,12 @@ void TableUndo::selectorChanged(ComboBox* box)
         record(shown());
 }
 
-void TableUndo::changed(const ShownRows& before, const QString& what)
+bool TableUndo::changed(const ShownRows& before, const QString& what)
 {
     record(before);
-    m_edits.changed(shown(), what);
+    const ShownRows after = shown();
+    m_edits.changed(after, what);
+    return after != before;
 }
 
 bool TableUndo::unkept() const

@@ -14,7 +14,6 @@
 #include "RowMarks.h"
 #include "StatusText.h"
 #include "TableFileCommands.h"
-#include "TableRows.h"
 #include "TableUndo.h"
 #include "Version.h"
 
@@ -394,43 +393,58 @@ void TForm1::ComboBox25DropDown(QObject*)
 void TForm1::BComPort1RxChar(TBComPort*, int Count)
 {
     RxChunk = BComPort1->Read(Count);
-    // While a comparison waits, a reply is compared with the rows instead of filling them.
-    const rc::ReplyUse use = m_readWatch->comparing() ? rc::ReplyUse::Hold : rc::ReplyUse::Apply;
+    // A piece that completes nothing reads no control.
+    const rc::Gathered completed = rc::completePiece(RxBuffer, RxChunk);
+    if (completed.reply) {
+        // While a comparison waits, a reply is compared with the rows instead of filling them.
+        if (m_readWatch->comparing())
+            compareReply(*completed.reply);
+        else
+            readReply(*completed.reply);
+    }
+    if (completed.notice)
+        learnCode(*completed.notice);
+}
+
+void TForm1::readReply(const rc::Bytes& bytes)
+{
+    const rc::Table table = rc::tableOfReply(bytes);
     const ShownRows before = m_undo->shown();
     const bool unkept = m_undo->unkept();
-    rc::ReceiveResult result;
+    fillRowsWith(table);
+    // Rows kept nowhere that the read replaced can still be brought back: the person is told.
+    const bool lost = m_undo->changed(before, TableUndo::readStep()) && unkept;
+    m_undo->receiverHolds(table);
+    m_comparedReply.clear();
+    m_marks->clearAll(); // the rows now hold what the receiver holds
+    const ReadWatch::Reply reply = m_readWatch->stopOnReply();
+    m_tell->note(lost ? StatusText::settingsReadOverUnkept(reply)
+                      : StatusText::settingsRead(reply));
+}
+
+void TForm1::compareReply(const rc::Bytes& bytes)
+{
+    const ReadWatch::Reply reply = m_readWatch->stopOnReply();
+    const rc::Comparison comparison = rc::compareWithReply(rc::tableOf(*m_rows), bytes);
+    m_comparedReply = bytes;
+    m_marks->show(comparison);
+    m_undo->receiverHolds(rc::tableOfReply(bytes));
+    m_tell->note(StatusText::compared(rc::differingOutputs(comparison), reply));
+}
+
+void TForm1::learnCode(const rc::CodeText& notice)
+{
+    const ShownRows before = m_undo->shown();
+    int output = 0;
     {
         const TableUndo::Applying applying(*m_undo);
         const QScopedValueRollback filling(m_filling, true);
-        result = rc::receivePiece(RxBuffer, RxChunk, *m_rows, use);
+        output = rc::takeNotice(notice, *m_rows);
     }
-    if (result.replyApplied) {
-        // Rows kept nowhere that the read replaced can still be brought back: the person is told.
-        const bool lost = unkept && m_undo->shown() != before;
-        m_undo->changed(before, TableUndo::readStep());
-        m_undo->receiverHolds(rc::tableOf(*m_rows));
-        m_comparedReply.clear();
-        m_marks->clearAll(); // the rows now hold what the receiver holds
-        const ReadWatch::Reply reply = m_readWatch->stopOnReply();
-        m_tell->note(lost ? StatusText::settingsReadOverUnkept(reply)
-                          : StatusText::settingsRead(reply));
-    }
-    if (result.replyHeld) {
-        const ReadWatch::Reply reply = m_readWatch->stopOnReply();
-        const rc::Comparison comparison = rc::compareWithReply(rc::tableOf(*m_rows), result.reply);
-        m_comparedReply = result.reply;
-        m_marks->show(comparison);
-        rc::TableRows held;
-        rc::applySettingsReply(result.reply, held);
-        m_undo->receiverHolds(held.table);
-        m_tell->note(StatusText::compared(rc::differingOutputs(comparison), reply));
-    }
-    if (result.noticeTaken) {
-        const QString code = QString::fromStdU32String(result.noticeText);
-        RxChunk = code.toStdString();
-        m_undo->changed(before, TableUndo::learnedStep(result.noticeOutput));
-        m_tell->note(StatusText::codeLearned(code, result.noticeOutput));
-    }
+    const QString code = QString::fromStdU32String(notice);
+    RxChunk = code.toStdString();
+    m_undo->changed(before, TableUndo::learnedStep(output));
+    m_tell->note(StatusText::codeLearned(code, output));
 }
 
 void TForm1::handleReadTimeout(ReadWatch::Purpose purpose)

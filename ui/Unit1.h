@@ -189,6 +189,11 @@ private:
     // person is asked first ("Нет" keeps everything as it was). Not asked again while leaving,
     // nor when the desktop session ends.
     bool leaveConfirmed();
+    // What a settings reply or a code notice that a piece completed does: the reply fills the
+    // rows (a read) or is compared with them, the notice goes into the focused code field.
+    void readReply(const rc::Bytes& bytes);
+    void compareReply(const rc::Bytes& bytes);
+    void learnCode(const rc::CodeText& notice);
     // Fills the rows with table as a read or a load does: the fill is no step of its own, and a
     // mark it takes away says nothing.
     void fillRowsWith(const rc::Table& table);
