@@ -33,9 +33,34 @@ QByteArray native(const QString& path)
     return fileNameBytes(path);
 }
 
+// The errors a person meets with files in the program's own words, in the interface language;
+// the system's words (English where its own translations are not installed) for the rest.
 QString systemWord(int error)
 {
-    return qt_error_string(error);
+    switch (error) {
+    case ENOENT:
+        return QCoreApplication::translate("SystemWords", "такого файла или папки нет");
+    case ENOTDIR:
+        return QCoreApplication::translate("SystemWords", "часть пути — не папка");
+    case EISDIR:
+        return QCoreApplication::translate("SystemWords", "это папка");
+    case EACCES:
+    case EPERM:
+        return QCoreApplication::translate("SystemWords", "нет прав");
+    case ENOSPC:
+    case EDQUOT:
+        return QCoreApplication::translate("SystemWords", "на диске нет места");
+    case EROFS:
+        return QCoreApplication::translate("SystemWords", "диск только для чтения");
+    case ENAMETOOLONG:
+        return QCoreApplication::translate("SystemWords", "слишком длинное имя");
+    case ELOOP:
+        return QCoreApplication::translate("SystemWords", "ссылки в пути идут по кругу");
+    case EIO:
+        return QCoreApplication::translate("SystemWords", "ошибка ввода-вывода");
+    default:
+        return qt_error_string(error);
+    }
 }
 
 FileKind kindOf(mode_t mode)
@@ -241,8 +266,15 @@ constexpr int NameTries = 10000;
 
 QString folderFailure(const QString& folder, int error)
 {
+    // The two faults a person makes in naming the folder, in the program's own words.
+    const QFileInfo info(folder);
+    const QString why = error == ENOENT && !info.exists()
+                            ? QCoreApplication::translate("SystemWords", "такой папки нет")
+                        : error == ENOTDIR && info.exists() && !info.isDir()
+                            ? QCoreApplication::translate("SystemWords", "это не папка")
+                            : systemWord(error);
     return QCoreApplication::translate("TableFiles", "не удалось создать файл в папке %1 (%2)")
-        .arg(shownText(QDir::toNativeSeparators(folder)), systemWord(error));
+        .arg(shownText(QDir::toNativeSeparators(folder)), why);
 }
 
 SavedFile failedSave(const QString& why)

@@ -2,6 +2,8 @@
 // command with the operands and options it takes, and its help.
 #include "Arguments.h"
 
+#include "ShownText.h"
+
 #include <QCoreApplication>
 
 namespace {
@@ -300,8 +302,7 @@ CliArguments parseArguments(const QStringList& args)
             "Cli", "ключ '--all-present' относится к USB-портам, а не к названным в '--port'")));
     for (int at = 0; at < result.ports.size(); ++at) {
         if (result.ports.indexOf(result.ports.at(at)) < at)
-            return refuse(cliText(QT_TRANSLATE_NOOP("Cli", "порт '%1' назван в '--port' дважды"))
-                              .arg(result.ports.at(at)));
+            return refuse(portNamedTwice(result.ports.at(at)));
     }
     result.command = form->command;
     if (form->command == CliCommand::Program) {
@@ -314,6 +315,18 @@ CliArguments parseArguments(const QStringList& args)
         result.file = operands.value(1);
     }
     return result;
+}
+
+QString refusalLine(const QString& why)
+{
+    return cliText(QT_TRANSLATE_NOOP("Cli", "%1 (справка: '%2 --help')"))
+        .arg(why, QLatin1String(CliProgramName));
+}
+
+QString portNamedTwice(const QString& port)
+{
+    return cliText(QT_TRANSLATE_NOOP("Cli", "порт '%1' назван в '--port' дважды"))
+        .arg(shownText(port));
 }
 
 QString usageText(CliCommand command)

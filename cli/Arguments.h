@@ -61,5 +61,11 @@ struct CliArguments
 // GNU programs; "--" ends the options, so that a file may start with a dash.
 CliArguments parseArguments(const QStringList& arguments);
 
+// A refused command line as the program tells it: why, and where the help is.
+QString refusalLine(const QString& why);
+
+// Why the bench loop refuses a station named twice, by one name or by two that reach one device.
+QString portNamedTwice(const QString& port);
+
 // The help of the program (CliCommand::None) or of one command.
 QString usageText(CliCommand command);

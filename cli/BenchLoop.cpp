@@ -26,6 +26,7 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSet>
 #include <QTimer>
 
 #include <algorithm>
@@ -45,6 +46,12 @@ namespace {
 // its first device). How long the stations' threads have to end once the loop is over.
 constexpr std::chrono::milliseconds LookInterval{500};
 constexpr std::chrono::milliseconds StopTime{1000};
+
+// A port or file as the person reads it: its controls, a line break too, written as \xNN.
+QString shownPath(const QString& name)
+{
+    return shownText(QDir::toNativeSeparators(name));
+}
 
 QByteArray firstLine(QByteArray bytes)
 {
@@ -70,11 +77,10 @@ public:
         if (begun.fault == PlainRead::Fault::NotPlain)
             fail(begun.why);
         if (begun.done() && !begun.bytes.isEmpty() && firstLine(begun.bytes) != headerLine)
-            throw CliFailure{
-                ExitBadInput,
-                QCoreApplication::translate(
-                    "Cli", "Журнал %1 начинается не с заголовка «%2» этого запуска")
-                    .arg(QDir::toNativeSeparators(m_path), QString::fromUtf8(headerLine))};
+            throw CliFailure{ExitBadInput,
+                             QCoreApplication::translate(
+                                 "Cli", "Журнал %1 начинается не с заголовка «%2» этого запуска")
+                                 .arg(shownPath(m_path), QString::fromUtf8(headerLine))};
         if (QString why; !openPlainForAppend(m_file, why))
             fail(why);
         if (m_file.size() == 0)
@@ -95,7 +101,7 @@ private:
     {
         throw CliFailure{ExitFileNotWritten,
                          QCoreApplication::translate("Cli", "Журнал %1 не записан: %2")
-                             .arg(QDir::toNativeSeparators(m_path), why)};
+                             .arg(shownPath(m_path), why)};
     }
 
     QString m_path; // m_file, opened by its handle, no longer holds it
@@ -129,6 +135,31 @@ struct PortNode
 bool devicePath(const QString& port)
 {
     return port.contains(QLatin1Char('/')) || port.contains(QLatin1Char('\\'));
+}
+
+// The program's own words of text in capitals; the outside names it holds stay as they are: in
+// capitals they would name another file, port or unit.
+QString loudText(const QString& text, QStringList kept)
+{
+    kept.removeAll(QString());
+    // The longest first, where one name begins another.
+    std::sort(kept.begin(), kept.end(),
+              [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    QString loud;
+    for (qsizetype at = 0; at < text.size();) {
+        qsizetype found = text.size();
+        qsizetype length = 0;
+        for (const QString& name : kept) {
+            const qsizetype where = text.indexOf(name, at);
+            if (where >= 0 && where < found) {
+                found = where;
+                length = name.size();
+            }
+        }
+        loud += text.mid(at, found - at).toUpper() + text.mid(found, length);
+        at = found + length;
+    }
+    return loud;
 }
 
 // A station as the loop sees it: waiting for its port, programming a unit, or done with the unit
@@ -165,6 +196,9 @@ private:
     // The listed ports on USB that no station is busy with or done with, less those there since
     // the loop started.
     QStringList newUsbPorts(const QStringList& listed);
+    // The devices of the stations busy with a unit or done with it: a device is one station,
+    // whatever names reach it.
+    QSet<QString> devicesInHand() const;
     QString serialNumberOf(const QString& name) const;
     StationState& stationOf(const QString& name);
     // Looks at the ports: a served unit gone frees its station, a port come begins a unit.
@@ -258,6 +292,8 @@ PortNode BenchLoop::nodeOf(const QString& name) const
 
 QStringList BenchLoop::newUsbPorts(const QStringList& listed)
 {
+    // The first of the new names that reach one device.
+    QSet<QString> taken = devicesInHand();
     QStringList fresh;
     for (const QString& name : listed) {
         if (m_before.contains(name))
@@ -265,8 +301,13 @@ QStringList BenchLoop::newUsbPorts(const QStringList& listed)
         const auto station = std::find_if(m_stations.begin(), m_stations.end(), [&](const auto& s) {
             return s->station->name() == name;
         });
-        if (station == m_stations.end() || (*station)->phase == StationState::Phase::Waiting)
-            fresh << name;
+        if (station != m_stations.end() && (*station)->phase != StationState::Phase::Waiting)
+            continue;
+        const QString device = systemDeviceOf(name);
+        if (taken.contains(device))
+            continue;
+        taken.insert(device);
+        fresh << name;
     }
     QStringList usb;
     if (fresh.isEmpty())
@@ -278,6 +319,16 @@ QStringList BenchLoop::newUsbPorts(const QStringList& listed)
             usb << info.name;
     }
     return usb;
+}
+
+QSet<QString> BenchLoop::devicesInHand() const
+{
+    QSet<QString> devices;
+    for (const auto& state : m_stations) {
+        if (state->phase != StationState::Phase::Waiting)
+            devices.insert(systemDeviceOf(state->station->name()));
+    }
+    return devices;
 }
 
 QString BenchLoop::serialNumberOf(const QString& name) const
@@ -323,10 +374,11 @@ bool BenchLoop::busy() const
 void BenchLoop::sayWaiting(const QString& name) const
 {
     // On standard error: the results alone go to standard output.
-    writeError((name.isEmpty() ? QCoreApplication::translate("Cli", "Жду новый USB-порт…")
-                               : QCoreApplication::translate("Cli", "Жду приёмник на %1…")
-                                     .arg(QDir::toNativeSeparators(name))) +
-               QLatin1Char('\n'));
+    writeError(
+        (name.isEmpty()
+             ? QCoreApplication::translate("Cli", "Жду новый USB-порт…")
+             : QCoreApplication::translate("Cli", "Жду приёмник на %1…").arg(shownPath(name))) +
+        QLatin1Char('\n'));
 }
 
 void BenchLoop::look()
@@ -355,10 +407,17 @@ void BenchLoop::lookAtPorts()
         }
     }
     if (named) {
+        // Names that came to reach one device only after the start (links made later).
+        QSet<QString> taken = devicesInHand();
         for (const auto& state : m_stations) {
-            if (state->phase == StationState::Phase::Waiting &&
-                nodeOf(state->station->name()).present)
-                begin(*state);
+            const QString& name = state->station->name();
+            if (state->phase != StationState::Phase::Waiting || !nodeOf(name).present)
+                continue;
+            const QString device = systemDeviceOf(name);
+            if (taken.contains(device))
+                continue;
+            taken.insert(device);
+            begin(*state);
         }
         return;
     }
@@ -395,12 +454,18 @@ void BenchLoop::report(StationState& state, const UnitResult& unit)
     const QString result = failure.isEmpty()
                                ? QCoreApplication::translate("Cli", "готово")
                                : QCoreApplication::translate("Cli", "не готово: %1").arg(failure);
-    // A failure is said in capitals, but the port and the serial number stay as they are: in
-    // capitals they would name another device.
-    const QString line = QStringLiteral("%1 %2 %3 %4")
-                             .arg(now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), name,
-                                  state.serial.isEmpty() ? QStringLiteral("-") : state.serial,
-                                  failure.isEmpty() ? result : result.toUpper());
+    // A failure is said in capitals, but the port, the serial number and the files named stay
+    // as they are.
+    const QString shownSerial =
+        state.serial.isEmpty() ? QStringLiteral("-") : shownText(state.serial);
+    const QString line =
+        QStringLiteral("%1 %2 %3 %4")
+            .arg(now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), shownPath(name), shownSerial,
+                 failure.isEmpty()
+                     ? result
+                     : loudText(shownText(result),
+                                QStringList{shownPath(name), shownText(state.serial)} +
+                                    unit.outside));
     const QString time = now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODate);
     // The log first: a terminal that has gone (a closed pipe) must not cost the unit its row.
     QStringList row{time, name, state.serial, result};
@@ -467,7 +532,7 @@ void BenchLoop::writeSummary() const
     if (m_stations.size() > 1) {
         for (const auto& state : m_stations)
             writeOut(QCoreApplication::translate("Cli", "%1 — готово: %2, не готово: %3")
-                         .arg(state->station->name())
+                         .arg(shownPath(state->station->name()))
                          .arg(state->done)
                          .arg(state->failed) +
                      QLatin1Char('\n'));
@@ -494,7 +559,7 @@ ExitStatus BenchLoop::run()
         m_loop.exec();
     m_looks.stop();
     // After a second Ctrl+C the units still in hand are not done, and told so at once.
-    const UnitResult interrupted{QCoreApplication::translate("Cli", "прервано"), QString()};
+    const UnitResult interrupted{QCoreApplication::translate("Cli", "прервано"), QString(), {}};
     for (const auto& state : m_stations) {
         if (state->phase == StationState::Phase::Busy)
             report(*state, interrupted);
@@ -525,11 +590,19 @@ ExitStatus BenchLoop::run()
 ExitStatus runBenchLoop(const CliArguments& arguments, const Interrupt& interrupt,
                         const rc::Table& table, const BenchPorts& ports)
 {
+    // Two stations on one device would write one receiver twice and count it twice.
+    QStringList devices;
+    for (const QString& port : arguments.ports) {
+        const QString device = systemDeviceOf(port);
+        if (devices.contains(device))
+            throw CliFailure{ExitBadInput, refusalLine(portNamedTwice(port))};
+        devices << device;
+    }
     // Rows appended to the table file would spoil it for the next run.
     if (!arguments.logFile.isEmpty() && sameFile(arguments.logFile, arguments.file))
         throw CliFailure{ExitBadInput,
                          QCoreApplication::translate("Cli", "Журнал %1 — это сам файл таблицы")
-                             .arg(QDir::toNativeSeparators(arguments.logFile))};
+                             .arg(shownPath(arguments.logFile))};
     // The backup folder is tried once before the first unit, so that no unit waits for it.
     if (!arguments.backupDir.isEmpty()) {
         const QString probe = QDir(arguments.backupDir).filePath(QStringLiteral("probe.rctable"));
@@ -537,7 +610,7 @@ ExitStatus runBenchLoop(const CliArguments& arguments, const Interrupt& interrup
             throw CliFailure{
                 ExitFileNotWritten,
                 QCoreApplication::translate("Cli", "Папка %1 для старых настроек недоступна: %2")
-                    .arg(QDir::toNativeSeparators(arguments.backupDir), tried.why)};
+                    .arg(shownPath(arguments.backupDir), tried.why)};
     }
     return BenchLoop(arguments, interrupt, table, ports).run();
 }

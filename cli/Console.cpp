@@ -13,6 +13,9 @@
 #include <cstdlib>
 
 #ifdef Q_OS_WIN
+#include <future>
+#include <thread>
+
 #include <windows.h>
 #else
 #include <QSocketNotifier>
@@ -88,16 +91,56 @@ constexpr int StuckMs = 1000;
 constexpr int StuckStatus = 130;
 
 #ifdef Q_OS_WIN
-BOOL WINAPI handleConsoleEvent(DWORD event)
+// Windows ends the program about 5 s after its console is closed or the session ends, and at
+// once when the handler (or the window's answer) returns. The units in hand have EndGraceMs to
+// finish; then a second press ends those still going, told as interrupted, and the program has
+// until EndLastMs to write them.
+constexpr ULONGLONG EndGraceMs = 3500;
+constexpr ULONGLONG EndLastMs = 4800;
+
+// The Interrupt gone: the command over, what it says and saves done.
+std::atomic<bool> finished{false};
+
+// A press, posted to the main thread (the handlers run on threads of their own); its number.
+int raisePress()
 {
-    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT)
-        return FALSE;
-    if (pressesLeft-- <= 0)
-        return FALSE; // the system's own handler ends the program
-    // The handler runs on a thread of its own: the raise is posted to the main thread.
     const int raised = ++pressesRaised;
     if (current)
         QMetaObject::invokeMethod(current, "handleRaised", Qt::QueuedConnection);
+    return raised;
+}
+
+// The console closed or the session ending: a Ctrl+C, and no return until the program has
+// finished what it has in hand (the port closed, the file saved, the unit's row written), or the
+// time Windows gives is nearly over.
+void finishBeforeTheEnd()
+{
+    const ULONGLONG start = GetTickCount64();
+    const auto finishedBy = [start](ULONGLONG ms) {
+        while (!finished && GetTickCount64() - start < ms)
+            Sleep(20);
+        return finished.load();
+    };
+    if (!finished && pressesLeft-- > 0)
+        raisePress();
+    if (finishedBy(EndGraceMs))
+        return;
+    if (pressesLeft-- > 0)
+        raisePress(); // the bench loop's second press: the units in hand are told at once
+    finishedBy(EndLastMs);
+}
+
+BOOL WINAPI handleConsoleEvent(DWORD event)
+{
+    if (event == CTRL_CLOSE_EVENT) {
+        finishBeforeTheEnd();
+        return TRUE; // the system ends the program now
+    }
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT)
+        return FALSE;
+    if (pressesLeft-- <= 0)
+        return FALSE; // the system's own handler ends the program
+    const int raised = raisePress();
     if (raised >= pressesHandled) {
         for (int waited = 0; waited < StuckMs && pressesSeen < raised; waited += 50)
             Sleep(50);
@@ -105,6 +148,69 @@ BOOL WINAPI handleConsoleEvent(DWORD event)
             TerminateProcess(GetCurrentProcess(), StuckStatus);
     }
     return TRUE;
+}
+
+// A console program that loads user32 (Qt does) hears of the session's end not through the
+// console handler but as messages to its top-level windows: a hidden one, on a thread of its own,
+// takes them. Closing it (taskkill without /f) is a Ctrl+C.
+constexpr UINT EndSessionThread = WM_APP;
+HWND sessionWindowHandle = nullptr;
+DWORD sessionThreadId = 0;
+std::thread sessionThread;
+
+LRESULT CALLBACK handleSessionMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_QUERYENDSESSION:
+        return TRUE; // nothing to ask: the unit in hand finishes on WM_ENDSESSION
+    case WM_ENDSESSION:
+        if (wParam)
+            finishBeforeTheEnd();
+        return 0;
+    case WM_CLOSE:
+        handleConsoleEvent(CTRL_C_EVENT);
+        return 0;
+    default:
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
+void startSessionWindow()
+{
+    std::promise<HWND> made;
+    std::future<HWND> window = made.get_future();
+    sessionThread = std::thread([&made] {
+        const HINSTANCE instance = GetModuleHandleW(nullptr);
+        WNDCLASSW type{};
+        type.lpfnWndProc = handleSessionMessage;
+        type.hInstance = instance;
+        type.lpszClassName = L"RcConfiguratorCliSession";
+        RegisterClassW(&type); // fails harmlessly when a former Interrupt registered it
+        const HWND handle = CreateWindowExW(0, type.lpszClassName, L"rc-configurator-cli", 0, 0, 0,
+                                            0, 0, nullptr, nullptr, instance, nullptr);
+        sessionThreadId = GetCurrentThreadId();
+        made.set_value(handle);
+        if (!handle)
+            return; // no window station: nothing to hear
+        MSG message;
+        while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+            if (message.hwnd == nullptr && message.message == EndSessionThread)
+                break;
+            DispatchMessageW(&message);
+        }
+        DestroyWindow(handle);
+    });
+    sessionWindowHandle = window.get();
+}
+
+void stopSessionWindow()
+{
+    if (sessionWindowHandle) {
+        PostThreadMessageW(sessionThreadId, EndSessionThread, 0, 0);
+        sessionWindowHandle = nullptr;
+    }
+    if (sessionThread.joinable())
+        sessionThread.join();
 }
 #else
 int signalPipe[2] = {-1, -1}; // the handler writes a byte, the event loop reads it
@@ -194,8 +300,12 @@ Interrupt::Interrupt(int handled, QObject* parent) : QObject(parent)
     current = this;
     pressesLeft = handled;
     pressesHandled = handled;
+    pressesRaised = 0;
+    pressesSeen = 0;
 #ifdef Q_OS_WIN
+    finished = false;
     SetConsoleCtrlHandler(handleConsoleEvent, TRUE);
+    startSessionWindow();
 #else
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) == 0) {
         fcntl(signalPipe[1], F_SETFL, O_NONBLOCK);
@@ -213,6 +323,8 @@ Interrupt::Interrupt(int handled, QObject* parent) : QObject(parent)
         sigemptyset(&action.sa_mask);
         sigaction(SIGINT, &action, nullptr);
         sigaction(SIGTERM, &action, nullptr);
+        // A closed terminal (its hang-up) is a Ctrl+C too: the unit in hand still reaches the log.
+        sigaction(SIGHUP, &action, nullptr);
         action.sa_handler = handleAlarm;
         sigaction(SIGALRM, &action, nullptr);
     }
@@ -225,10 +337,14 @@ Interrupt::Interrupt(int handled, QObject* parent) : QObject(parent)
 Interrupt::~Interrupt()
 {
 #ifdef Q_OS_WIN
+    // A handler waiting for the program's end returns now, and the system ends the program.
+    finished = true;
+    stopSessionWindow();
     SetConsoleCtrlHandler(handleConsoleEvent, FALSE);
 #else
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGHUP, SIG_DFL);
     ::alarm(0);
     for (int& fd : signalPipe) {
         if (fd >= 0)
@@ -238,6 +354,18 @@ Interrupt::~Interrupt()
 #endif
     current = nullptr;
 }
+
+#ifdef Q_OS_WIN
+int deliverConsoleEvent(unsigned long event)
+{
+    return handleConsoleEvent(event);
+}
+
+quintptr sessionWindow()
+{
+    return reinterpret_cast<quintptr>(sessionWindowHandle);
+}
+#endif
 
 void endInterruptedAtOnce()
 {

@@ -32,11 +32,14 @@ enum class ConsoleStream
 using ConsoleSink = std::function<void(ConsoleStream stream, const QString& text)>;
 void redirectStreams(ConsoleSink sink);
 
-// Ctrl+C (on Linux SIGINT and SIGTERM; on Windows the console's Ctrl+C, Ctrl+Break and close),
-// told as a signal from the event loop of the main thread, press by press. Made once, in the
-// start-up, after the application object. The program handles the first `handled` presses; the
-// one after them ends it as the system does, should it not have ended by then. The count may be
-// read from any thread; a thread of its own is told of a press through a queued connection.
+// Ctrl+C (on Linux SIGINT, SIGTERM and SIGHUP; on Windows the console's Ctrl+C, Ctrl+Break and
+// close, and the session's end), told as a signal from the event loop of the main thread, press by
+// press. Made once, in the start-up, after the application object. The program handles the first
+// `handled` presses; the one after them ends it as the system does, should it not have ended by
+// then. The count may be read from any thread; a thread of its own is told of a press through a
+// queued connection. On Windows, a closed console or the session's end is a press that the
+// system is held back from until the Interrupt is gone, that is the command over, or about 5 s
+// have passed; at 3.5 s a second press ends the units still in hand.
 class Interrupt : public QObject
 {
     Q_OBJECT
@@ -60,6 +63,14 @@ private slots:
 private:
     std::atomic<int> m_presses{0};
 };
+
+#ifdef Q_OS_WIN
+// For tests, which Wine cannot send a console's close or the session's end: the console handler
+// called as the system calls it (returns its BOOL), and the hidden window that takes
+// WM_QUERYENDSESSION and WM_ENDSESSION (an HWND; 0 while no Interrupt is made).
+int deliverConsoleEvent(unsigned long event);
+quintptr sessionWindow();
+#endif
 
 // Ends the program at once with the status of an interrupted command, for a thread that does not
 // end after the last press the program handles (an open that never returns).

@@ -47,8 +47,7 @@ ExitStatus runAction(const CliArguments& arguments, const Interrupt& interrupt)
                  versionNotice());
         return ExitDone;
     case CliArguments::Action::Bad:
-        sayFailure(QCoreApplication::translate("Cli", "%1 (справка: '%2 --help')")
-                       .arg(arguments.error, QLatin1String(CliProgramName)));
+        sayFailure(refusalLine(arguments.error));
         return ExitBadInput;
     case CliArguments::Action::Run:
         break;

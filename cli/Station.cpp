@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QMetaObject>
@@ -43,8 +44,7 @@ void pause(std::chrono::milliseconds time, const Interrupt& interrupt)
 
 void StationWorker::program(const QString& serial)
 {
-    const UnitResult unit = programUnit(serial);
-    emit programmed(unit.failure, unit.backup);
+    emit programmed(programUnit(serial));
 }
 
 UnitResult StationWorker::programUnit(const QString& serial)
@@ -71,11 +71,15 @@ UnitResult StationWorker::programUnit(const QString& serial)
         if (!arguments.backupDir.isEmpty()) {
             const std::string old = receiverTableText(link);
             // The name is claimed by the save itself, against every other station, program and
-            // machine writing into the folder.
-            const QString path = saveBackupTable(
-                arguments.backupDir,
-                backupFileName(QDateTime::currentDateTimeUtc(), serial.isEmpty() ? m_name : serial),
-                old);
+            // machine writing into the folder. The folder and the file are outside names: a
+            // line that tells of them keeps them as given.
+            const QString name =
+                backupFileName(QDateTime::currentDateTimeUtc(), serial.isEmpty() ? m_name : serial);
+            unit.outside << shownText(
+                                QDir::toNativeSeparators(QDir(arguments.backupDir).filePath(name)))
+                         << shownText(QDir::toNativeSeparators(arguments.backupDir));
+            const QString path = saveBackupTable(arguments.backupDir, name, old);
+            unit.outside << shownText(QDir::toNativeSeparators(path));
             unit.backup = shownFileName(QFileInfo(path).fileName());
         }
         const QString differing =
@@ -99,10 +103,7 @@ Station::Station(const QString& name, StationShare& share, QObject* parent)
     m_thread.setObjectName(QStringLiteral("station ") + name);
     m_worker->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
-    connect(m_worker, &StationWorker::programmed, this,
-            [this](const QString& failure, const QString& backup) {
-                emit programmed(UnitResult{failure, backup});
-            });
+    connect(m_worker, &StationWorker::programmed, this, &Station::programmed);
     m_thread.start();
 }
 

@@ -9,16 +9,19 @@
 #include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QThread>
 
 class Interrupt;
 
 // What became of one unit: empty failure when it took the table; the name of its old table's
-// file in the backup folder once that is saved.
+// file in the backup folder once that is saved; the outside names the failure may hold, as it
+// shows them.
 struct UnitResult
 {
     QString failure;
     QString backup;
+    QStringList outside;
 };
 
 // What a station's thread shares with the others, read only.
@@ -42,7 +45,7 @@ public:
     void program(const QString& serial);
 
 signals:
-    void programmed(const QString& failure, const QString& backup);
+    void programmed(const UnitResult& unit);
 
 private:
     UnitResult programUnit(const QString& serial);

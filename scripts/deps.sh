@@ -14,6 +14,10 @@ rc_packages=(g++ make cmake pkg-config qt6-base-dev qt6-serialport-dev libqt6ser
 # fonts Wine offers for "MS Sans Serif" and Tahoma.
 rc_windows_packages=(g++-mingw-w64-x86-64-posix dpkg-dev googletest wine64 fonts-wine xvfb)
 
+# The guest suite (scripts/guest): QEMU, the pristine root's debootstrap, mkfs.ext4 and socat
+# for QMP's socket.
+rc_guest_packages=(qemu-system-x86 debootstrap e2fsprogs socat)
+
 # What only the tests need: ImageMagick, with which the guide's pictures are remade in one run
 # (scripts/screenshot --guide), without it that test is skipped; shared-mime-info and xmllint
 # (libxml2-utils), which check the table files' MIME type; poppler-utils, whose pdftotext and

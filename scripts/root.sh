@@ -7,6 +7,7 @@
 #   rc_root_open SUITE [CACHE]  unpacks a pristine root of SUITE (bookworm, trixie) and prints
 #                               its folder; with CACHE, apt's downloads are kept there between runs
 #   rc_in_root ROOT COMMAND     runs the bash command line COMMAND in ROOT, in a clean environment
+#   rc_root_unmount ROOT        unmounts what rc_root_open mounted in ROOT (its files stay)
 #   rc_root_close ROOT          unmounts ROOT and removes it
 
 # The release this machine runs (bookworm, trixie) and the other one of the two.
@@ -63,12 +64,17 @@ rc_root_open() {
     echo "$root"
 }
 
-rc_root_close() {
+rc_root_unmount() {
     local root=$1 m
-    [ -n "$root" ] && [ -d "$root" ] || return 0
     for m in var/cache/apt/archives dev/pts dev sys proc; do
         if mountpoint -q "$root/$m" 2>/dev/null; then umount "$root/$m"; fi
     done
+}
+
+rc_root_close() {
+    local root=$1
+    [ -n "$root" ] && [ -d "$root" ] || return 0
+    rc_root_unmount "$root"
     rm -rf --one-file-system "$root"
 }
 

@@ -6,7 +6,13 @@
 #include "QtSerialLine.h"
 #include "SysfsPorts.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSerialPortInfo>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 std::unique_ptr<SerialLine> makeSystemLine()
 {
@@ -33,6 +39,17 @@ std::vector<PortInfo> describeSystemPorts(const QStringList& names)
 std::unique_ptr<PortWatch> makeSystemPortWatch()
 {
     return std::make_unique<DevWatch>(QStringLiteral("/dev"));
+}
+
+QString systemDeviceOf(const QString& name)
+{
+    const QString path = portDevicePath(name);
+    struct stat status
+    {};
+    if (::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISCHR(status.st_mode))
+        return QStringLiteral("char %1:%2").arg(major(status.st_rdev)).arg(minor(status.st_rdev));
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(path) : canonical;
 }
 
 Diagnosis diagnoseOpen(LineFailure failure, const QString& name,

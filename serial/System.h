@@ -28,6 +28,11 @@ std::vector<PortInfo> describeSystemPorts(const QStringList& names);
 // read again each time the selector drops down.
 std::unique_ptr<PortWatch> makeSystemPortWatch();
 
+// The device a port name reaches, the same text for two names that reach one device. Linux: the
+// device number of a character device, else the canonical path (which sees through links such as
+// /dev/serial/by-id), else the absolute path; Windows: the COM name without "\\.\" in capitals.
+QString systemDeviceOf(const QString& name);
+
 // The system's diagnosis of a failed open; ports is the port list, for a missing port.
 Diagnosis diagnoseOpen(LineFailure failure, const QString& name,
                        const std::optional<QStringList>& ports);

@@ -26,6 +26,12 @@ std::unique_ptr<PortWatch> makeSystemPortWatch()
     return std::make_unique<DeviceMapWatch>();
 }
 
+QString systemDeviceOf(const QString& name)
+{
+    const QString local = QStringLiteral("\\\\.\\");
+    return (name.startsWith(local) ? name.mid(local.size()) : name).toUpper();
+}
+
 Diagnosis diagnoseOpen(LineFailure failure, const QString& name,
                        const std::optional<QStringList>& ports)
 {

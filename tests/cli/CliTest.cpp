@@ -224,6 +224,50 @@ TEST(CliArguments, EachLineGetsItsStatusAndOneLineOnError)
 }
 
 #ifndef Q_OS_WIN
+// Two --port names that reach one device are one station named twice: refused at the start, by
+// the message of a name given twice, before any port is opened or the log begun.
+TEST(CliStations, TwoNamesOfOneDeviceAreRefusedAtTheStart)
+{
+    QTemporaryDir dir;
+    const QString file = writeFile(dir, QStringLiteral("t.rctable"), tableText(fileTable()));
+    const QString log = dir.filePath(QStringLiteral("units.csv"));
+    struct Case
+    {
+        QString first, second;
+    };
+#ifdef Q_OS_WIN
+    const Case cases[] = {
+        {"COM7", "\\\\.\\COM7"},
+        {"COM7", "com7"},
+        {"\\\\.\\com7", "COM7"},
+    };
+#else
+    // A link such as those of /dev/serial/by-id, and another node of the same device.
+    const QString link = dir.filePath(QStringLiteral("usb-unit-if00"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), link));
+    QString node = dir.filePath(QStringLiteral("nulldev"));
+    if (::mknod(QFile::encodeName(node).constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        node = QStringLiteral("/dev/../dev/null"); // no rights to make a device node
+    const Case cases[] = {
+        {"/dev/null", link},
+        {"/dev/null", node},
+        {"null", "/dev/./null"},
+    };
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.second.toStdString());
+        const CliRun run =
+            runCli({QStringLiteral("program"), file, QStringLiteral("--port"), c.first,
+                    QStringLiteral("--port"), c.second, QStringLiteral("--log"), log});
+        EXPECT_EQ(run.status, 2);
+        expectOneErrorLine(run, QStringLiteral("порт '%1' назван в '--port' дважды (справка: "
+                                               "'rc-configurator-cli --help')")
+                                    .arg(c.second));
+        EXPECT_EQ(run.out, QString());
+        EXPECT_FALSE(QFile::exists(log));
+    }
+}
+
 TEST(CliArguments, SpeaksEnglishToAnEnglishInterface)
 {
     QProcessEnvironment env = russian();
@@ -1070,9 +1114,17 @@ TEST_F(CliProgram, AClosedPipeCostsNoRowAndEndsTheLoopWithStatusFive)
     EXPECT_EQ(sim->dump(), fileTable());
 }
 
-TEST_F(CliProgram, CtrlCDuringAUnitLetsItFinishAndASecondEndsItNotDone)
+// Ctrl+C, a kill and a closed terminal (its hang-up) alike.
+TEST_F(CliProgram, CtrlCOrAClosedTerminalDuringAUnitLetsItFinishAndASecondEndsItNotDone)
 {
-    for (const int presses : {1, 2}) {
+    struct Case
+    {
+        int signal;
+        int presses;
+    };
+    const Case cases[] = {{SIGINT, 1}, {SIGINT, 2}, {SIGTERM, 1}, {SIGHUP, 1}, {SIGHUP, 2}};
+    for (const auto [signal, presses] : cases) {
+        SCOPED_TRACE(strsignal(signal));
         SCOPED_TRACE(presses);
         out.clear();
         QFile::remove(log());
@@ -1081,7 +1133,7 @@ TEST_F(CliProgram, CtrlCDuringAUnitLetsItFinishAndASecondEndsItNotDone)
         plugIn({QStringLiteral("--store-delay"), QStringLiteral("1000")});
         ASSERT_TRUE(sim->waitForLine(QStringLiteral("< ignored-read 31")));
         for (int i = 0; i < presses; ++i) {
-            interrupt();
+            ::kill(pid_t(cli.processId()), signal);
             QThread::msleep(50); // two presses, not one signal told twice
         }
         const CliRun run = end();
@@ -1098,8 +1150,119 @@ TEST_F(CliProgram, CtrlCDuringAUnitLetsItFinishAndASecondEndsItNotDone)
             EXPECT_EQ(lines[1], QStringLiteral("Готово: 0, не готово: 1"));
             EXPECT_TRUE(logRows().value(1).endsWith(QStringLiteral(",не готово: прервано")));
         }
+        if (presses == 1) {
+            EXPECT_TRUE(logRows().value(1).endsWith(QStringLiteral(",готово")))
+                << readFile(log()).toStdString();
+        }
         sim.reset();
     }
+}
+
+// Names from outside as they were given: a port whose name holds a line break and small letters,
+// and a backup folder that has become a plain file once the loop runs. Every line for the person
+// shows the break as \x0A and keeps the names' letters, also in the loud line, whose own words
+// alone are in capitals, the reason among them in the program's words; the log holds the name
+// as it is.
+TEST_F(CliProgram, OutsideNamesStayAsGivenInEveryLine)
+{
+    const QString unit = dir.filePath(QStringLiteral("unit\nlower"));
+    const QString other = dir.filePath(QStringLiteral("other\tport"));
+    const QString small = dir.filePath(QStringLiteral("small"));
+    ASSERT_TRUE(QDir().mkdir(small));
+    const QString file = writeFile(dir, QStringLiteral("t.rctable"), tableText(fileTable()));
+    start(cli, {QStringLiteral("program"), file, QStringLiteral("--port"), unit,
+                QStringLiteral("--port"), other, QStringLiteral("--log"), log(),
+                QStringLiteral("--backup-dir"), small});
+    QString err;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            err += QString::fromUtf8(cli.readAllStandardError());
+            return err.count(QLatin1Char('\n')) >= 2;
+        },
+        Deadline));
+    const QString shownUnit = QString(unit).replace(QLatin1Char('\n'), QLatin1String("\\x0A"));
+    const QString shownOther = QString(other).replace(QLatin1Char('\t'), QLatin1String("\\x09"));
+    EXPECT_EQ(
+        err,
+        QStringLiteral("Жду приёмник на %1…\nЖду приёмник на %2…\n").arg(shownUnit, shownOther));
+    ASSERT_TRUE(QDir(small).removeRecursively());
+    writeFile(dir, QStringLiteral("small"), "a plain file now");
+    sim = std::make_unique<SimProcess>(
+        QStringList{QStringLiteral("--no-pace"), QStringLiteral("--link"), unit});
+    ASSERT_TRUE(sim->start()) << sim->error().toStdString();
+    ASSERT_TRUE(waitForLines(1)) << out.toStdString();
+    interrupt();
+    const CliRun run = end();
+    EXPECT_EQ(run.status, 1);
+    const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4) << run.out.toStdString();
+    const QString loud = lines[0];
+    EXPECT_TRUE(loud.startsWith(QLatin1Char('\a'))) << loud.toStdString();
+    EXPECT_TRUE(loud.contains(
+        QStringLiteral(" %1 - НЕ ГОТОВО: ТАБЛИЦА НЕ СОХРАНЕНА В ФАЙЛ %2/").arg(shownUnit, small)))
+        << loud.toStdString();
+    // The backup's name after the folder's: the port's name made safe, as it was given.
+    EXPECT_TRUE(loud.contains(QStringLiteral("unit_lower.rctable: "))) << loud.toStdString();
+    EXPECT_TRUE(loud.endsWith(QStringLiteral("ЧАСТЬ ПУТИ — НЕ ПАПКА)"))) << loud.toStdString();
+    EXPECT_EQ(lines[1], QStringLiteral("%1 — готово: 0, не готово: 1").arg(shownUnit));
+    EXPECT_EQ(lines[2], QStringLiteral("%1 — готово: 0, не готово: 0").arg(shownOther));
+    EXPECT_EQ(lines[3], QStringLiteral("Готово: 0, не готово: 1"));
+    const QString logged = readFile(log());
+    EXPECT_TRUE(logged.contains(
+        QStringLiteral(",\"%1\",,не готово: Таблица не сохранена в файл %2/").arg(unit, small)))
+        << logged.toStdString();
+}
+
+// Two stations whose names come to reach one device only once the loop runs (a link made later
+// to the unit on the other): the unit is programmed and told once.
+TEST_F(CliProgram, NamesThatComeToReachOneDeviceLaterServeItOnce)
+{
+    const QString first = dir.filePath(QStringLiteral("a"));
+    const QString second = dir.filePath(QStringLiteral("b"));
+    const QString file = writeFile(dir, QStringLiteral("t.rctable"), tableText(fileTable()));
+    start(cli, {QStringLiteral("program"), file, QStringLiteral("--port"), first,
+                QStringLiteral("--port"), second, QStringLiteral("--log"), log()});
+    QString err; // the loop waits: past the check at the start
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            err += QString::fromUtf8(cli.readAllStandardError());
+            return err.count(QLatin1Char('\n')) >= 2;
+        },
+        Deadline));
+    sim = std::make_unique<SimProcess>(
+        QStringList{QStringLiteral("--no-pace"), QStringLiteral("--link"), first});
+    ASSERT_TRUE(sim->start()) << sim->error().toStdString();
+    ASSERT_TRUE(QFile::link(sim->path(), second));
+    ASSERT_TRUE(waitForLines(1)) << out.toStdString();
+    // Three looks at the ports go by without a second unit.
+    const QDeadlineTimer looks(1500);
+    while (!looks.hasExpired()) {
+        cli.waitForReadyRead(int(looks.remainingTime()));
+        out += QString::fromUtf8(cli.readAllStandardOutput());
+    }
+    interrupt();
+    const CliRun run = end();
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4) << run.out.toStdString();
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral(" - готово"))) << lines[0].toStdString();
+    EXPECT_EQ(lines[3], QStringLiteral("Готово: 1, не готово: 0"));
+    EXPECT_EQ(logRows().size(), 2) << readFile(log()).toStdString();
+    sim->readFor(200);
+    EXPECT_EQ(sim->lines().count(QStringLiteral("- opened")), 1)
+        << sim->lines().join(QLatin1Char('\n')).toStdString();
+}
+
+// A backup folder that is a plain file is refused at the start in the program's own words.
+TEST_F(CliProgram, ABackupFolderThatIsAFileIsRefusedInTheProgramsWords)
+{
+    const QString plain = writeFile(dir, QStringLiteral("old"), "a plain file");
+    startProgram({QStringLiteral("--backup-dir"), plain});
+    const CliRun run = end();
+    EXPECT_EQ(run.status, 5);
+    expectOneErrorLine(run, QStringLiteral("Папка %1 для старых настроек недоступна: не удалось "
+                                           "создать файл в папке %1 (это не папка)")
+                                .arg(plain));
 }
 
 // Whether a SIGINT sent to pid is still waiting for the process to take it.

@@ -5,6 +5,8 @@
 #include "SimProcess.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -100,6 +102,56 @@ TEST(CliUsbStations, NewUsbPortsAreStationsAndThosePresentOnlyWhenAsked)
         EXPECT_EQ(opened(early), allPresent);
         EXPECT_FALSE(opened(builtIn));
     }
+}
+
+// An adapter listed under two names (its node and a link to it) is one station: one unit
+// programmed and told, the receiver opened once.
+TEST(CliUsbStations, TwoNamesOfOneAdapterAreOneStation)
+{
+    SimProcess adapter({QStringLiteral("--no-pace")});
+    ASSERT_TRUE(adapter.start()) << adapter.error().toStdString();
+    QTemporaryDir dir;
+    const QString link = dir.filePath(QStringLiteral("usb-unit-if00"));
+    ASSERT_TRUE(QFile::link(adapter.path(), link));
+    BenchPorts ports;
+    ports.list = [&] { return std::optional<QStringList>({adapter.path(), link}); };
+    ports.describe = [](const QStringList& names) {
+        std::vector<PortInfo> infos;
+        for (const QString& name : names) {
+            PortInfo info;
+            info.name = name;
+            info.vendorId = QStringLiteral("1a86");
+            infos.push_back(info);
+        }
+        return infos;
+    };
+    QString out;
+    redirectStreams([&out](ConsoleStream stream, const QString& text) {
+        if (stream == ConsoleStream::Out)
+            out += text;
+    });
+    const CliArguments arguments = parseArguments(
+        {QStringLiteral("program"), QStringLiteral("t.rctable"), QStringLiteral("--all-present")});
+    const Interrupt interrupt(2);
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (out.count(QLatin1Char('\n')) < 1)
+            return;
+        watch.stop(); // a second unit on the same receiver would be in hand by now
+        QTimer::singleShot(500, [] { ::kill(::getpid(), SIGINT); });
+    });
+    watch.start(50);
+    const ExitStatus status = runBenchLoop(arguments, interrupt, table(), ports);
+    redirectStreams({});
+
+    EXPECT_EQ(status, ExitDone);
+    const QStringList lines = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << out.toStdString();
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral(" - готово"))) << out.toStdString();
+    EXPECT_EQ(lines[1], QStringLiteral("Готово: 1, не готово: 0"));
+    adapter.readFor(200);
+    EXPECT_EQ(adapter.lines().count(QStringLiteral("- opened")), 1)
+        << adapter.lines().join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

@@ -60,9 +60,12 @@ void FakeSysfs::addUsb(const QString& tty, const FakeUsb& usb)
     if (usb.usbSerial) {
         ttyDevice = interface + '/' + tty;
         QDir().mkpath(ttyDevice);
+        // The kernel's usb-serial drivers carry their USB driver's name (ftdi_sio, pl2303,
+        // cp210x), all but ch341's.
+        const QString serialDriver = usb.driver == "ch341" ? "ch341-uart" : usb.driver;
         const QString serialDrivers = root() + "/sys/bus/usb-serial/drivers/";
-        QDir().mkpath(serialDrivers + usb.driver + "-uart");
-        link(serialDrivers + usb.driver + "-uart", ttyDevice + "/driver");
+        QDir().mkpath(serialDrivers + serialDriver);
+        link(serialDrivers + serialDriver, ttyDevice + "/driver");
     }
     addTty(tty, ttyDevice, ttyDevice);
 }

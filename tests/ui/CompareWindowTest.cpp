@@ -4,6 +4,7 @@
 #include "SimWindow.h"
 
 #include "ComboBox.h"
+#include "ReadWatch.h"
 #include "RowMarks.h"
 #include "TableFile.h"
 
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSignalSpy>
 
 #include <array>
 
@@ -425,6 +427,11 @@ TEST_F(Comparison, AWriteEmptiesWhatTheComparisonGatheredAndCodesLandAsEver)
     showActive();
     openPort();
     window->Edit2->setFocus();
+    // The comparison's second may run out before the code is in or after it: on a loaded
+    // machine either comes first, so its end is seen by the watch, not by the passing status.
+    ReadWatch* watch = window->findChild<ReadWatch*>();
+    ASSERT_NE(watch, nullptr);
+    QSignalSpy silent(watch, &ReadWatch::timedOut);
 
     // A reply half in when the write goes out is thrown away with the rest of the accumulator:
     // the comparison ends without an answer. A code notice meanwhile lands as ever.
@@ -435,10 +442,10 @@ TEST_F(Comparison, AWriteEmptiesWhatTheComparisonGatheredAndCodesLandAsEver)
     writeRows();
     EXPECT_TRUE(RxBuffer.empty());
     sim->command("code 12AB00FF");
-    // On a loaded machine the comparison's second may run out before the code is in, and both
-    // may be taken in one pass of the loop: the code's own status line can be gone before a
-    // look at it, so the field is what is waited for.
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->Edit2->text() == "12AB00FF"; }, Deadline));
-    ASSERT_TRUE(waitForStatus("Приёмник не ответил на запрос сверки"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return silent.count() == 1; }, Deadline));
+    EXPECT_TRUE(status() == "Код 12AB00FF принят в выход 02" ||
+                status() == "Приёмник не ответил на запрос сверки")
+        << status().toStdString();
     EXPECT_EQ(markCount(), 0);
 }
