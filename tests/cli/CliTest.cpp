@@ -1203,7 +1203,7 @@ TEST_F(CliProgram, OutsideNamesStayAsGivenInEveryLine)
         << loud.toStdString();
     // The backup's name after the folder's: the port's name made safe, as it was given.
     EXPECT_TRUE(loud.contains(QStringLiteral("unit_lower.rctable: "))) << loud.toStdString();
-    EXPECT_TRUE(loud.endsWith(QStringLiteral("ЧАСТЬ ПУТИ — НЕ ПАПКА)"))) << loud.toStdString();
+    EXPECT_TRUE(loud.endsWith(QStringLiteral("ЭТО НЕ ПАПКА)"))) << loud.toStdString();
     EXPECT_EQ(lines[1], QStringLiteral("%1 — готово: 0, не готово: 1").arg(shownUnit));
     EXPECT_EQ(lines[2], QStringLiteral("%1 — готово: 0, не готово: 0").arg(shownOther));
     EXPECT_EQ(lines[3], QStringLiteral("Готово: 0, не готово: 1"));

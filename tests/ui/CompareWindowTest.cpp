@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QSignalSpy>
 
 #include <array>
 
@@ -431,7 +430,8 @@ TEST_F(Comparison, AWriteEmptiesWhatTheComparisonGatheredAndCodesLandAsEver)
     // machine either comes first, so its end is seen by the watch, not by the passing status.
     ReadWatch* watch = window->findChild<ReadWatch*>();
     ASSERT_NE(watch, nullptr);
-    QSignalSpy silent(watch, &ReadWatch::timedOut);
+    int silent = 0;
+    QObject::connect(watch, &ReadWatch::timedOut, watch, [&silent] { ++silent; });
 
     // A reply half in when the write goes out is thrown away with the rest of the accumulator:
     // the comparison ends without an answer. A code notice meanwhile lands as ever.
@@ -443,7 +443,7 @@ TEST_F(Comparison, AWriteEmptiesWhatTheComparisonGatheredAndCodesLandAsEver)
     EXPECT_TRUE(RxBuffer.empty());
     sim->command("code 12AB00FF");
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->Edit2->text() == "12AB00FF"; }, Deadline));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return silent.count() == 1; }, Deadline));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return silent == 1; }, Deadline));
     EXPECT_TRUE(status() == "Код 12AB00FF принят в выход 02" ||
                 status() == "Приёмник не ответил на запрос сверки")
         << status().toStdString();
