@@ -1,3 +1,7 @@
+// The file-safety helper on POSIX: each path is looked at (lstat, its links followed one by one)
+// before anything is opened, then opened without blocking and checked to be the same node; a
+// save writes a temporary file beside the target, syncs it and renames it over, keeping the old
+// file's mode, owner and group.
 #include "FileSafety.h"
 
 #include "ShownText.h"

@@ -1,3 +1,6 @@
+// The file-safety helper on Windows: each path is looked at through a handle that may read only
+// its attributes (a device name is refused at once), then reopened and checked to be the same
+// file; a save writes a temporary file beside the target, flushes it and moves it over.
 #include "FileSafety.h"
 
 #include "ShownText.h"

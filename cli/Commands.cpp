@@ -15,7 +15,6 @@
 #include "Steps.h"
 #include "System.h"
 #include "TableFiles.h"
-#include "TableRows.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -111,12 +110,11 @@ ExitStatus runRead(const CliArguments& arguments, const Interrupt& interrupt)
                                                                  "настроек"));
     link.close();
 
-    rc::TableRows rows;
-    rc::applySettingsReply(reply, rows);
-    const rc::TableResult<std::string> text = rc::formatTable(rows.table);
+    const rc::Table table = rc::tableOfReply(reply);
+    const rc::TableResult<std::string> text = rc::formatTable(table);
     if (arguments.file.isEmpty()) {
         if (arguments.json)
-            writeJson("table", tableJson(arguments.port, arguments.file, rows.table));
+            writeJson("table", tableJson(arguments.port, arguments.file, table));
         else
             writeOut(QString::fromStdString(text.value));
         return ExitDone;
@@ -125,7 +123,7 @@ ExitStatus runRead(const CliArguments& arguments, const Interrupt& interrupt)
     if (!written.ok)
         throw CliFailure{ExitFileNotWritten, notSaved(arguments.file, written.why)};
     if (arguments.json) {
-        writeJson("table", tableJson(arguments.port, arguments.file, rows.table));
+        writeJson("table", tableJson(arguments.port, arguments.file, table));
         return ExitDone;
     }
     writeLine(savedLine(QT_TRANSLATE_NOOP("Cli", "Таблица сохранена в файл %1"),

@@ -3,9 +3,10 @@
 // of the port and Ctrl+C are all seen while waiting; each ends the wait (the last two by
 // throwing CliFailure).
 //
-// Received bytes are gathered by the window's own rc::receivePiece: a piece is appended to the
-// accumulator, which is taken as a settings reply or a code notice only when it holds exactly
-// one, and emptied then, before every request, and once it holds more than a reply.
+// Received bytes are gathered by rc::gatherPiece, over the window's own rc::completePiece: a
+// piece is appended to the accumulator, which is taken as a settings reply or a code notice only
+// when it holds exactly one, and emptied then, before every request, and once it holds more
+// than a reply.
 #pragma once
 
 #include "BCPort.h"

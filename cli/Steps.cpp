@@ -132,9 +132,7 @@ std::string receiverTableText(ReceiverLink& link)
     const rc::Bytes reply = askSettings(link, CliTiming::Reply, CliTiming::Reply,
                                         QT_TRANSLATE_NOOP("Cli", "Приёмник не ответил на запрос "
                                                                  "настроек"));
-    rc::TableRows rows;
-    rc::applySettingsReply(reply, rows);
-    return rc::formatTable(rows.table).value;
+    return rc::formatTable(rc::tableOfReply(reply)).value;
 }
 
 QString saveTableText(const QString& path, const std::string& text)

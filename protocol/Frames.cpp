@@ -3,6 +3,7 @@
 #include "Frames.h"
 
 #include "HexText.h"
+#include "TableFile.h"
 
 namespace rc {
 
@@ -21,13 +22,21 @@ bool isCodeNotice(const Bytes& bytes)
     return bytes.size() == NoticeLength && at(bytes, 0) == NoticeLength;
 }
 
+Table tableOfReply(const Bytes& reply)
+{
+    Table table;
+    for (int n = 1; n <= OutputCount; ++n) {
+        OutputRow& row = table[static_cast<std::size_t>(n - 1)];
+        row.code = storedCode(at(reply, codeHighOffset(n)), at(reply, codeLowOffset(n)));
+        row.action = selectorIndex(at(reply, actionOffset(n)), ActionItemCount);
+        row.time = selectorIndex(at(reply, timeOffset(n)) - 1, TimeItemCount);
+    }
+    return table;
+}
+
 void applySettingsReply(const Bytes& reply, RowAccess& rows)
 {
-    for (int n = 1; n <= OutputCount; ++n) {
-        rows.setCodeText(n, storedCode(at(reply, codeHighOffset(n)), at(reply, codeLowOffset(n))));
-        rows.setActionIndex(n, at(reply, actionOffset(n)));
-        rows.setTimeIndex(n, at(reply, timeOffset(n)) - 1);
-    }
+    fillRows(rows, tableOfReply(reply));
 }
 
 CodeText noticeCode(const Bytes& notice)

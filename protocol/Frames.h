@@ -38,6 +38,9 @@ bool isSettingsReply(const Bytes& bytes);
 // Exactly 5 bytes whose first byte is 5.
 bool isCodeNotice(const Bytes& bytes);
 
+// The twelve outputs of a settings reply (isSettingsReply must hold) as a read shows them: the
+// code text, and an action or time byte that names no item of its list as nothing selected.
+Table tableOfReply(const Bytes& reply);
 // Writes a settings reply into rows 1 to 12, code, action, time for each output in turn.
 void applySettingsReply(const Bytes& reply, RowAccess& rows);
 

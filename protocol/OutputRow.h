@@ -2,6 +2,7 @@
 // the window's controls that hold them.
 #pragma once
 
+#include <array>
 #include <string>
 
 namespace rc {
@@ -30,6 +31,9 @@ struct OutputRow
         return code == other.code && action == other.action && time == other.time;
     }
 };
+
+// The twelve rows, output 1 first.
+using Table = std::array<OutputRow, OutputCount>;
 
 // A list control's rule: an index inside the list selects that item, any other leaves none.
 constexpr int selectorIndex(int index, int itemCount)

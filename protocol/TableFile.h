@@ -21,8 +21,6 @@
 
 namespace rc {
 
-using Table = std::array<OutputRow, OutputCount>;
-
 // Why a table is refused; the programs say it in the person's language.
 enum class TableFault
 {

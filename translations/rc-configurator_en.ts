@@ -1308,22 +1308,6 @@ sudo rm %1</translation>
         <translation>Attention!</translation>
     </message>
     <message>
-        <source>Сохранение таблицы</source>
-        <translation>Saving the table</translation>
-    </message>
-    <message>
-        <source>ошибочный код кнопки в выходе %1</source>
-        <translation>bad button code in output %1</translation>
-    </message>
-    <message>
-        <source>Код кнопки выхода %1 нельзя сохранить: нужно 8 знаков без пробелов, последние четыре — шестнадцатеричные цифры</source>
-        <translation>The button code of output %1 cannot be saved: it needs 8 characters without blanks, the last four hexadecimal digits</translation>
-    </message>
-    <message>
-        <source>Загрузка таблицы</source>
-        <translation>Loading a table</translation>
-    </message>
-    <message>
         <source>Выход %1</source>
         <comment>row label, 80 px</comment>
         <translation>Out %1</translation>
@@ -1414,6 +1398,41 @@ rc-configurator@example.org
         <translation>Menu: save the table to a file or load it from a file</translation>
     </message>
     <message>
+        <source>Таблица изменена и не записана ни в приёмник, ни в файл. Выйти без записи?</source>
+        <translation>The table has changed and is written neither to the receiver nor to a file. Exit without writing?</translation>
+    </message>
+    <message>
+        <source>Конфигуратор ДУ</source>
+        <translation>RC Configurator</translation>
+    </message>
+    <message>
+        <source>Сохранить журнал обмена…</source>
+        <translation>Save the line&apos;s trace…</translation>
+    </message>
+    <message>
+        <source>Сохранить лист настроек (PDF)…</source>
+        <translation>Save the settings sheet (PDF)…</translation>
+    </message>
+</context>
+<context>
+    <name>TableFileCommands</name>
+    <message>
+        <source>Сохранение таблицы</source>
+        <translation>Saving the table</translation>
+    </message>
+    <message>
+        <source>ошибочный код кнопки в выходе %1</source>
+        <translation>bad button code in output %1</translation>
+    </message>
+    <message>
+        <source>Код кнопки выхода %1 нельзя сохранить: нужно 8 знаков без пробелов, последние четыре — шестнадцатеричные цифры</source>
+        <translation>The button code of output %1 cannot be saved: it needs 8 characters without blanks, the last four hexadecimal digits</translation>
+    </message>
+    <message>
+        <source>Загрузка таблицы</source>
+        <translation>Loading a table</translation>
+    </message>
+    <message>
         <source>журнал-обмена-%1.txt</source>
         <translation>trace-%1.txt</translation>
     </message>
@@ -1428,24 +1447,8 @@ rc-configurator@example.org
         <translation>Saving the trace</translation>
     </message>
     <message>
-        <source>Таблица изменена и не записана ни в приёмник, ни в файл. Выйти без записи?</source>
-        <translation>The table has changed and is written neither to the receiver nor to a file. Exit without writing?</translation>
-    </message>
-    <message>
-        <source>Конфигуратор ДУ</source>
-        <translation>RC Configurator</translation>
-    </message>
-    <message>
-        <source>Сохранить журнал обмена…</source>
-        <translation>Save the line&apos;s trace…</translation>
-    </message>
-    <message>
         <source>Сохранение листа настроек</source>
         <translation>Saving the settings sheet</translation>
-    </message>
-    <message>
-        <source>Сохранить лист настроек (PDF)…</source>
-        <translation>Save the settings sheet (PDF)…</translation>
     </message>
 </context>
 <context>

@@ -1,3 +1,6 @@
+// The table's undo in the window: the keys and context menus that undo, redo and take the
+// receiver's value, the typing in a field gathered into one step when the field is left, and
+// the steps shown back in the fields and selectors.
 #include "TableUndo.h"
 
 #include "ComboBox.h"
@@ -164,10 +167,12 @@ void TableUndo::selectorChanged(ComboBox* box)
         record(shown());
 }
 
-void TableUndo::changed(const ShownRows& before, const QString& what)
+bool TableUndo::changed(const ShownRows& before, const QString& what)
 {
     record(before);
-    m_edits.changed(shown(), what);
+    const ShownRows after = shown();
+    m_edits.changed(after, what);
+    return after != before;
 }
 
 bool TableUndo::unkept() const

@@ -61,8 +61,9 @@ public:
         bool m_was;
     };
     // The rows changed from before by what the window did: the typing that before holds is
-    // committed first, then the change is one step named what.
-    void changed(const ShownRows& before, const QString& what);
+    // committed first, then the change is one step named what. Whether the rows show anything
+    // else than before.
+    bool changed(const ShownRows& before, const QString& what);
 
     void receiverHolds(const rc::Table& table) { m_edits.receiverHolds(table); }
     void fileHolds(const rc::Table& table) { m_edits.fileHolds(table); }

@@ -1,24 +1,19 @@
-// The main window's behaviour: the handlers of the buttons, the menu and the port, the reply
-// watch, and the window's own events. The controls are made and placed in Unit1Controls.cpp.
+// The main window's behaviour: the receiver's commands (open, read, write, compare), the bytes
+// received, the reply watch, and the window's own events. The controls are made and placed in
+// Unit1Controls.cpp; the file commands are TableFileCommands', the first placement
+// DesktopPlacement's.
 #include "Unit1.h"
 
 #include "ComboBox.h"
 #include "Compare.h"
 #include "ErrorGuard.h"
-#include "FileSafety.h"
 #include "Frames.h"
 #include "HexText.h"
 #include "MessageBox.h"
-#include "Messages.h"
-#include "OutputNumber.h"
-#include "PictureIcon.h"
-#include "PictureSizes.h"
 #include "Reception.h"
 #include "RowMarks.h"
-#include "SettingsSheet.h"
 #include "StatusText.h"
-#include "TableFiles.h"
-#include "TableRows.h"
+#include "TableFileCommands.h"
 #include "TableUndo.h"
 #include "Version.h"
 
@@ -26,28 +21,14 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDate>
-#include <QDateTime>
-#include <QDir>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QPalette>
 #include <QScopedValueRollback>
-#include <QScreen>
-#include <QTimer>
 #include <QToolButton>
-#include <QWindow>
 
 #include <exception>
-#include <iterator>
-#include <vector>
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 std::string RxBuffer;
 std::string RxChunk;
@@ -115,6 +96,15 @@ TForm1::TForm1(PortSystem ports, QWidget* parent) : QWidget(parent)
     m_undo = new TableUndo(
         *m_rows, *m_marks, [this](const QString& said) { m_tell->note(said); }, this);
     m_undo->watch(this);
+    m_files = std::make_unique<TableFileCommands>(
+        this, *m_rows, [this](const rc::Table& table) { fillRowsWith(table); }, *m_undo, *m_tell,
+        chooseTableFile,
+        [this] {
+            const QString port = ComboBox25->currentText().trimmed();
+            return TableFileCommands::ShownPort{
+                port, port.isEmpty() ? QString() : portDescription(m_portSelector->info(port))};
+        },
+        *BComPort1);
 #if QT_CONFIG(sessionmanager)
     // The desktop session ends: the windows are closed then, and no box may hold that up.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { m_sessionEnding = true; });
@@ -159,7 +149,6 @@ void TForm1::connectHandlers()
             m_tell->note(StatusText::portListKept(failure->message));
     };
     BComPort1->OnRxChar = [this](TBComPort* sender, int count) { BComPort1RxChar(sender, count); };
-    BComPort1->OnTrace = [this](const TraceEvent& event) { m_trace.add(traceLine(event)); };
     connect(BComPort1, &TBComPort::closed, this, &TForm1::handlePortClosed);
     // Before the report, whose box may be open when the port's going is seen.
     connect(BComPort1, &TBComPort::failed, m_portSelector,
@@ -366,113 +355,34 @@ bool TForm1::sendReadRequest(ReadWatch::Purpose purpose)
 
 void TForm1::MenuItem1Click(QObject*)
 {
-    const QString caption = tr("Сохранение таблицы");
-    const rc::TableResult<std::string> formatted = rc::formatTable(rc::tableOf(*m_rows));
-    if (!formatted.ok) {
-        m_tell->refuse(
-            tr("Код кнопки выхода %1 нельзя сохранить: нужно 8 знаков без "
-               "пробелов, последние четыре — шестнадцатеричные цифры")
-                .arg(outputNumber(formatted.output)),
-            caption,
-            StatusText::tableNotSaved(
-                tr("ошибочный код кнопки в выходе %1").arg(outputNumber(formatted.output))),
-            MB_ICONERROR);
-        return;
-    }
-    const QString path = chooseTableFile(this, TableFileChoice::Save, m_lastTableFile);
-    if (path.isEmpty())
-        return;
-    const TableFileResult written = writeTableFile(path, formatted.value);
-    if (!written.ok) {
-        m_tell->refuse(tableNotSaved(path, written.why), caption,
-                       StatusText::tableNotSaved(written.why), MB_ICONERROR);
-        return;
-    }
-    m_lastTableFile = path;
-    m_undo->fileHolds(rc::tableOf(*m_rows));
-    m_tell->note(StatusText::tableSaved(path, written.ownership));
+    m_files->saveTable();
 }
 
 void TForm1::MenuItem2Click(QObject*)
 {
-    const QString path = chooseTableFile(this, TableFileChoice::Load, m_lastTableFile);
-    if (!path.isEmpty())
-        loadTableFile(path);
-}
-
-QString TForm1::besideTableFiles(const QString& name) const
-{
-    const QString folder =
-        m_lastTableFile.isEmpty() ? QDir::homePath() : QFileInfo(m_lastTableFile).absolutePath();
-    return QDir(folder).filePath(name);
+    m_files->chooseAndLoad();
 }
 
 void TForm1::MenuItem3Click(QObject*)
 {
-    const QString path =
-        chooseTableFile(this, TableFileChoice::SaveSheet,
-                        besideTableFiles(settingsSheetFileName(QDate::currentDate())));
-    if (path.isEmpty())
-        return;
-    // The rows as the write would send them, and the port the selector shows.
-    const QString port = ComboBox25->currentText().trimmed();
-    const SheetResult sheet =
-        settingsSheetPdf({rc::tableOf(*m_rows), port,
-                          port.isEmpty() ? QString() : portDescription(m_portSelector->info(port)),
-                          QDateTime::currentDateTime()});
-    const SavedFile saved =
-        sheet.done ? saveFile(path, sheet.pdf) : SavedFile{false, sheet.why, {}, {}};
-    if (!saved.done) {
-        m_tell->refuse(sheetNotSaved(path, saved.why), tr("Сохранение листа настроек"),
-                       StatusText::sheetNotSaved(saved.why), MB_ICONERROR);
-        return;
-    }
-    m_tell->note(StatusText::sheetSaved(path, saved.ownership));
+    m_files->saveSheet();
 }
 
 void TForm1::MenuItem4Click(QObject*)
 {
-    const QString name =
-        tr("журнал-обмена-%1.txt").arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
-    const QString path = chooseTableFile(this, TableFileChoice::SaveTrace, besideTableFiles(name));
-    if (path.isEmpty())
-        return;
-    const SavedFile saved = saveFile(path, m_trace.text());
-    if (!saved.done) {
-        m_tell->refuse(tr("Журнал обмена не сохранён в файл %1:\n%2")
-                           .arg(QDir::toNativeSeparators(path), saved.why),
-                       tr("Сохранение журнала обмена"), StatusText::traceNotSaved(saved.why),
-                       MB_ICONERROR);
-        return;
-    }
-    m_tell->note(StatusText::traceSaved(path, static_cast<int>(m_trace.lines().size())));
+    m_files->saveTrace();
 }
 
 void TForm1::loadTableFile(const QString& path)
 {
-    const QString caption = tr("Загрузка таблицы");
-    // A file that cannot be read or is refused changes nothing in the table.
-    const TableFileResult read = readTableFile(path);
-    if (read.failure == TableFileFailure::NoAccess) {
-        m_tell->refuse(tableNotLoaded(path, read.why), caption,
-                       StatusText::tableNotLoaded(read.why), MB_ICONERROR);
-        return;
-    }
-    if (read.failure == TableFileFailure::Refused) {
-        m_tell->refuse(tableLineRefused(read.line, read.output, read.why), caption,
-                       StatusText::tableRefused(path, read.line), MB_ICONERROR);
-        return;
-    }
-    const ShownRows before = m_undo->shown();
-    {
-        const TableUndo::Applying applying(*m_undo);
-        const QScopedValueRollback filling(m_filling, true);
-        rc::fillRows(*m_rows, read.table);
-    }
-    m_undo->changed(before, TableUndo::loadStep(path));
-    m_undo->fileHolds(read.table);
-    m_lastTableFile = path;
-    m_tell->note(StatusText::tableLoaded(path));
+    m_files->load(path);
+}
+
+void TForm1::fillRowsWith(const rc::Table& table)
+{
+    const TableUndo::Applying applying(*m_undo);
+    const QScopedValueRollback filling(m_filling, true);
+    rc::fillRows(*m_rows, table);
 }
 
 void TForm1::ComboBox25DropDown(QObject*)
@@ -483,43 +393,58 @@ void TForm1::ComboBox25DropDown(QObject*)
 void TForm1::BComPort1RxChar(TBComPort*, int Count)
 {
     RxChunk = BComPort1->Read(Count);
-    // While a comparison waits, a reply is compared with the rows instead of filling them.
-    const rc::ReplyUse use = m_readWatch->comparing() ? rc::ReplyUse::Hold : rc::ReplyUse::Apply;
+    // A piece that completes nothing reads no control.
+    const rc::Gathered completed = rc::completePiece(RxBuffer, RxChunk);
+    if (completed.reply) {
+        // While a comparison waits, a reply is compared with the rows instead of filling them.
+        if (m_readWatch->comparing())
+            compareReply(*completed.reply);
+        else
+            readReply(*completed.reply);
+    }
+    if (completed.notice)
+        learnCode(*completed.notice);
+}
+
+void TForm1::readReply(const rc::Bytes& bytes)
+{
+    const rc::Table table = rc::tableOfReply(bytes);
     const ShownRows before = m_undo->shown();
     const bool unkept = m_undo->unkept();
-    rc::ReceiveResult result;
+    fillRowsWith(table);
+    // Rows kept nowhere that the read replaced can still be brought back: the person is told.
+    const bool lost = m_undo->changed(before, TableUndo::readStep()) && unkept;
+    m_undo->receiverHolds(table);
+    m_comparedReply.clear();
+    m_marks->clearAll(); // the rows now hold what the receiver holds
+    const ReadWatch::Reply reply = m_readWatch->stopOnReply();
+    m_tell->note(lost ? StatusText::settingsReadOverUnkept(reply)
+                      : StatusText::settingsRead(reply));
+}
+
+void TForm1::compareReply(const rc::Bytes& bytes)
+{
+    const ReadWatch::Reply reply = m_readWatch->stopOnReply();
+    const rc::Comparison comparison = rc::compareWithReply(rc::tableOf(*m_rows), bytes);
+    m_comparedReply = bytes;
+    m_marks->show(comparison);
+    m_undo->receiverHolds(rc::tableOfReply(bytes));
+    m_tell->note(StatusText::compared(rc::differingOutputs(comparison), reply));
+}
+
+void TForm1::learnCode(const rc::CodeText& notice)
+{
+    const ShownRows before = m_undo->shown();
+    int output = 0;
     {
         const TableUndo::Applying applying(*m_undo);
         const QScopedValueRollback filling(m_filling, true);
-        result = rc::receivePiece(RxBuffer, RxChunk, *m_rows, use);
+        output = rc::takeNotice(notice, *m_rows);
     }
-    if (result.replyApplied) {
-        // Rows kept nowhere that the read replaced can still be brought back: the person is told.
-        const bool lost = unkept && m_undo->shown() != before;
-        m_undo->changed(before, TableUndo::readStep());
-        m_undo->receiverHolds(rc::tableOf(*m_rows));
-        m_comparedReply.clear();
-        m_marks->clearAll(); // the rows now hold what the receiver holds
-        const ReadWatch::Reply reply = m_readWatch->stopOnReply();
-        m_tell->note(lost ? StatusText::settingsReadOverUnkept(reply)
-                          : StatusText::settingsRead(reply));
-    }
-    if (result.replyHeld) {
-        const ReadWatch::Reply reply = m_readWatch->stopOnReply();
-        const rc::Comparison comparison = rc::compareWithReply(rc::tableOf(*m_rows), result.reply);
-        m_comparedReply = result.reply;
-        m_marks->show(comparison);
-        rc::TableRows held;
-        rc::applySettingsReply(result.reply, held);
-        m_undo->receiverHolds(held.table);
-        m_tell->note(StatusText::compared(rc::differingOutputs(comparison), reply));
-    }
-    if (result.noticeTaken) {
-        const QString code = QString::fromStdU32String(result.noticeText);
-        RxChunk = code.toStdString();
-        m_undo->changed(before, TableUndo::learnedStep(result.noticeOutput));
-        m_tell->note(StatusText::codeLearned(code, result.noticeOutput));
-    }
+    const QString code = QString::fromStdU32String(notice);
+    RxChunk = code.toStdString();
+    m_undo->changed(before, TableUndo::learnedStep(output));
+    m_tell->note(StatusText::codeLearned(code, output));
 }
 
 void TForm1::handleReadTimeout(ReadWatch::Purpose purpose)
@@ -567,14 +492,7 @@ bool TForm1::event(QEvent* event)
     if (event->type() == QEvent::PaletteChange)
         holdLookOnActivation();
     setIconOnceDrawn(event->type());
-    // A window manager on X11 tells the frame only once the window is mapped, and may tell it
-    // in steps (its size first, where the client sits in it later): while the window is where
-    // it was put, a frame other than the one it was centred with centres it again.
-    const QEvent::Type type = event->type();
-    if (m_placed && m_placings < 4 &&
-        (type == QEvent::Paint || type == QEvent::Move || type == QEvent::Resize) &&
-        geometry().topLeft() == m_placedAt && systemFrame() != m_placedWith)
-        placeOnDesktop();
+    m_placement.seen(event->type());
     if (event->type() == QEvent::WindowActivate) {
         // With no control to return to, the focus goes to the first in the keyboard order.
         QWidget* focused = focusWidget();
@@ -608,71 +526,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-// On Windows the controls are drawn alike in the active window and in an inactive one (only a
-// selection's colour differed), and Qt then leaves them be when the window's activation changes.
-// Otherwise each box that opens or closes repaints all 37 row controls before anything else
-// happens, which under Wine delays the write after "Да". Made again when the system's palette
-// changes.
-void TForm1::holdLookOnActivation()
-{
-#ifdef Q_OS_WIN
-    QPalette look = palette();
-    if (look.isEqual(QPalette::Active, QPalette::Inactive))
-        return;
-    for (int role = 0; role < QPalette::NColorRoles; ++role) {
-        const auto r = QPalette::ColorRole(role);
-        look.setBrush(QPalette::Inactive, r, look.brush(QPalette::Active, r));
-    }
-    setPalette(look);
-#endif
-}
-
-// The window icon is given once the window has been drawn for the first time: on X the
-// pictures of all sizes, up to 256 px, are read and sent whole to the server, which would delay
-// the window's first showing. The desktop shows the entry's own icon meanwhile. The pictures and
-// their copies for the server then go back to the system instead of staying in the program's
-// heap.
-void TForm1::setIconOnceDrawn(QEvent::Type type)
-{
-    if (type != QEvent::Paint || m_iconGiven)
-        return;
-    m_iconGiven = true;
-    QTimer::singleShot(0, this, [this] {
-        setWindowIcon(pictureIcon(
-            "window", std::vector<int>(std::begin(WindowIconSizes), std::end(WindowIconSizes))));
-#ifdef __GLIBC__
-        malloc_trim(0);
-#endif
-    });
-}
-
 void TForm1::showEvent(QShowEvent* event)
 {
-    if (!m_placed) {
-        m_placed = true;
-        placeOnDesktop(); // by the frame where it is known already (Windows), else by the client
-    }
+    m_placement.showing();
     QWidget::showEvent(event);
-}
-
-// The frame centred on the whole virtual desktop, from the screen origin. The client area is
-// placed from the window system's own frame margins: the widget's copy of them may be older.
-void TForm1::placeOnDesktop()
-{
-    const QRect desktop = screen()->virtualGeometry();
-    const QMargins frame = systemFrame();
-    const QSize outer = size().grownBy(frame);
-    const QPoint corner(std::max(0, (desktop.width() - outer.width()) / 2),
-                        std::max(0, (desktop.height() - outer.height()) / 2));
-    setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), size()));
-    m_placedAt = geometry().topLeft();
-    m_placedWith = frame;
-    ++m_placings;
-}
-
-QMargins TForm1::systemFrame() const
-{
-    return windowHandle() ? windowHandle()->frameMargins() : QMargins();
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

@@ -6,14 +6,13 @@
 
 #include "BCPort.h"
 #include "Compare.h"
+#include "DesktopPlacement.h"
 #include "FormRows.h"
 #include "PortSelector.h"
 #include "ReadWatch.h"
 #include "TableFileDialog.h"
 #include "Teller.h"
 
-#include <QMargins>
-#include <QPoint>
 #include <QString>
 #include <QWidget>
 
@@ -30,6 +29,7 @@ class QMenu;
 class QStatusBar;
 class QToolButton;
 class RowMarks;
+class TableFileCommands;
 class TableUndo;
 
 // Unit-level texts of received bytes: the accumulator and the current piece (then the code text
@@ -165,8 +165,6 @@ private:
     // The controls, made and placed (Unit1Controls.cpp).
     void createControls();
     void setUpWindow();
-    void placeOnDesktop();
-    QMargins systemFrame() const; // the frame as the window system tells it now
     void acceptTableFileDrops();
     void createToolPanel();
     void createColumns();
@@ -191,14 +189,21 @@ private:
     // person is asked first ("Нет" keeps everything as it was). Not asked again while leaving,
     // nor when the desktop session ends.
     bool leaveConfirmed();
-    // A file named name in the last table file's folder, else in the home folder.
-    QString besideTableFiles(const QString& name) const;
+    // What a settings reply or a code notice that a piece completed does: the reply fills the
+    // rows (a read) or is compared with them, the notice goes into the focused code field.
+    void readReply(const rc::Bytes& bytes);
+    void compareReply(const rc::Bytes& bytes);
+    void learnCode(const rc::CodeText& notice);
+    // Fills the rows with table as a read or a load does: the fill is no step of its own, and a
+    // mark it takes away says nothing.
+    void fillRowsWith(const rc::Table& table);
+    // The look (Unit1Controls.cpp): kept alike in the active and the inactive window, and the
+    // window icon given once the window has been drawn.
     void holdLookOnActivation();
     void setIconOnceDrawn(QEvent::Type type);
 
     std::unique_ptr<FormRows> m_rows;
     std::unique_ptr<Teller> m_tell;
-    TraceHistory m_trace; // the last lines of the line's trace, for a bug report
     ReadWatch* m_readWatch = nullptr;
     PortSelector* m_portSelector = nullptr;
     RowMarks* m_marks = nullptr;
@@ -207,12 +212,9 @@ private:
     bool m_filling = false;       // a read or a load is filling the rows
     bool m_leaving = false;       // "Да" was answered: the close that follows does not ask
     bool m_sessionEnding = false; // the desktop session ends: nothing may hold it up
-    QString m_lastTableFile;      // suggested by the next file dialog
-    bool m_placed = false;        // centred at first show
-    int m_placings = 0;           // times centred, bounded: the frame may be told more than once
-    QPoint m_placedAt;            // where the client area was put, until the person moves it
-    QMargins m_placedWith;        // the frame it was centred with
-    bool m_iconGiven = false;     // the window icon, given once the window has been drawn
+    std::unique_ptr<TableFileCommands> m_files;
+    DesktopPlacement m_placement{*this};
+    bool m_iconGiven = false; // the window icon, given once the window has been drawn
 };
 
 // The main window, once created.

@@ -1,6 +1,6 @@
 // The main window's controls, made and placed: the window itself, the tool panel, the three
-// framed columns, the twelve rows, the status bar and the keyboard order. Each part is one
-// function; the handlers are in Unit1.cpp.
+// framed columns, the twelve rows, the status bar and the keyboard order, and how the window
+// keeps its look. Each part is one function; the handlers are in Unit1.cpp.
 #include "Unit1.h"
 
 #include "Accessible.h"
@@ -19,11 +19,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPalette>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
 
 #include <iterator>
 #include <vector>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -317,4 +323,42 @@ void TForm1::setKeyboardOrder(const FormRows::Controls& rows)
     order.push_back(ComboBox25);
     for (std::size_t i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
+}
+
+// On Windows the controls are drawn alike in the active window and in an inactive one (only a
+// selection's colour differed), and Qt then leaves them be when the window's activation changes.
+// Otherwise each box that opens or closes repaints all 37 row controls before anything else
+// happens, which under Wine delays the write after "Да". Made again when the system's palette
+// changes.
+void TForm1::holdLookOnActivation()
+{
+#ifdef Q_OS_WIN
+    QPalette look = palette();
+    if (look.isEqual(QPalette::Active, QPalette::Inactive))
+        return;
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        const auto r = QPalette::ColorRole(role);
+        look.setBrush(QPalette::Inactive, r, look.brush(QPalette::Active, r));
+    }
+    setPalette(look);
+#endif
+}
+
+// The window icon is given once the window has been drawn for the first time: on X the
+// pictures of all sizes, up to 256 px, are read and sent whole to the server, which would delay
+// the window's first showing. The desktop shows the entry's own icon meanwhile. The pictures and
+// their copies for the server then go back to the system instead of staying in the program's
+// heap.
+void TForm1::setIconOnceDrawn(QEvent::Type type)
+{
+    if (type != QEvent::Paint || m_iconGiven)
+        return;
+    m_iconGiven = true;
+    QTimer::singleShot(0, this, [this] {
+        setWindowIcon(pictureIcon(
+            "window", std::vector<int>(std::begin(WindowIconSizes), std::end(WindowIconSizes))));
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
+    });
 }

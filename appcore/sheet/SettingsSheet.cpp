@@ -1,3 +1,6 @@
+// The settings sheet drawn: the faces loaded from the resource, the heading with the date and
+// the port, the twelve outputs as a table (a code the write would refuse marked), the lines for
+// notes and the foot, on one A4 page written as PDF in memory.
 #include "SettingsSheet.h"
 
 #include "HexText.h"

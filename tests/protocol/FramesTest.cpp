@@ -126,6 +126,11 @@ TEST(SettingsReply, OutOfRangeBytesLeaveNoSelectionAndWriteBackAsFFAndZero)
         applySettingsReply(reply, rows);
         EXPECT_EQ(rows.actionIndex(7), c.actionIndex);
         EXPECT_EQ(rows.timeIndex(7), c.timeIndex);
+        // The decoded table itself holds no index outside the lists, for the console program's
+        // table file and JSON, which take it without rows' setters in between.
+        const OutputRow decoded = tableOfReply(reply)[6];
+        EXPECT_EQ(decoded.action, c.actionIndex);
+        EXPECT_EQ(decoded.time, c.timeIndex);
         const Bytes back = buildWriteFrame(rows);
         EXPECT_EQ(static_cast<std::uint8_t>(back[actionOffset(7)]), c.actionBack);
         EXPECT_EQ(static_cast<std::uint8_t>(back[timeOffset(7)]), c.timeBack);

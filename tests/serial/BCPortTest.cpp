@@ -1,3 +1,6 @@
+// TBComPort on Qt's line over pseudo-terminals: open and close with each failure's message
+// (missing, busy, no rights, not a serial port), bytes written and received exactly, the
+// notifications and the trace, a write stuck or a device gone, and the port list.
 #include "BCPort.h"
 #include "FailureOf.h"
 #include "LockFile.h"
